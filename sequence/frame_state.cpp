@@ -1,0 +1,4 @@
+#include "sequence/parts.h"
+
+frame_state g_frame_state;
+double scene_carry = 0;

@@ -1,0 +1,12 @@
+#include "sequence/random15.h"
+
+namespace {
+uint32_t g_state = 1;
+}
+
+void random15_seed(uint32_t seed) { g_state = seed; }
+
+int32_t random15() {
+    g_state = g_state * 214013u + 2531011u;
+    return int32_t((g_state >> 16) & 0x7FFF);
+}

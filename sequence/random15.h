@@ -1,0 +1,12 @@
+// The program's random generator: 15-bit output (0..32767) like the generator the show's random
+// layouts were designed for; glibc's rand() returns 31 bits and would change every layout.
+// state = state * 214013 + 2531011 (mod 2^32); output = (state >> 16) & 0x7FFF.
+// The clock reseeds it every frame, scenes reseed it before each random layout. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t random15_max = 32767;
+
+void random15_seed(uint32_t seed);
+int32_t random15();
