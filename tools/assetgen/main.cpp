@@ -1,7 +1,10 @@
-// Writes the run directory's generated assets: runs every registered generator in name order.
+// Writes the run directory's generated assets: runs every registered generator in name order,
+// after creating the run directory itself. Each generator creates the folders it writes into.
+#include <chrono>
 #include <cstdio>
 
 #include "tools/assetgen/generator_registry.h"
+#include "tools/assetgen/image_writer.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -9,11 +12,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string run_dir = argv[1];
+    if (!directory_make(run_dir)) return 1;
     for (auto& [name, fn] : asset_generators()) {
+        const auto start = std::chrono::steady_clock::now();
         if (!fn(run_dir)) {
             std::fprintf(stderr, "assetgen: generator \"%s\" failed\n", name.c_str());
             return 1;
         }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("assetgen: %-24s %6.2f s\n", name.c_str(), took.count());
     }
     return 0;
 }
