@@ -1,0 +1,88 @@
+#include "render/render_target.h"
+
+#include <GL/glew.h>
+
+#include "render/render_context.h"
+
+namespace {
+
+int32_t clamp_int(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+const GLenum colour_attachments[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
+                                      GL_COLOR_ATTACHMENT2};
+
+void make_renderbuffer(uint32_t& name, GLsizei samples, GLenum format, GLsizei width,
+                       GLsizei height) {
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    name = rb;
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+}
+
+}  // namespace
+
+int32_t render_target_clamp_slot(int32_t slot) {
+    return clamp_int(slot, 0, render_target_slot_count - 1);
+}
+
+void create_render_target(render_context& ctx, int32_t slot, int32_t width, int32_t height,
+                          int32_t samples) {
+    const int32_t s = render_target_clamp_slot(slot);
+    make_renderbuffer(ctx.rt_colour0[s], samples, GL_RGBA8, width, height);
+    make_renderbuffer(ctx.rt_colour1[s], samples, GL_RGBA8, width, height);
+    make_renderbuffer(ctx.rt_depth[s], samples, GL_DEPTH_COMPONENT24, width, height);
+    ctx.rt_width[s] = width;
+    ctx.rt_height[s] = height;
+
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    ctx.rt_multisample_fbo[s] = fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              ctx.rt_colour0[s]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_RENDERBUFFER,
+                              ctx.rt_colour1[s]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              ctx.rt_depth[s]);
+
+    GLuint resolve = 0;
+    glGenFramebuffers(1, &resolve);
+    ctx.rt_resolve_fbo[s] = resolve;
+    glBindFramebuffer(GL_FRAMEBUFFER, resolve);
+}
+
+uint32_t attach_target_texture(render_context& ctx, int32_t target_slot, int32_t attachment,
+                               int32_t texture_slot) {
+    const int32_t s = render_target_clamp_slot(target_slot);
+    const int32_t a = clamp_int(attachment, 0, 2);
+    glBindFramebuffer(GL_FRAMEBUFFER, ctx.rt_resolve_fbo[s]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, colour_attachments[a], GL_TEXTURE_2D,
+                           texture_name(ctx, texture_slot), 0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
+void bind_render_target(render_context& ctx, int32_t slot, int32_t buffer_count) {
+    const int32_t s = render_target_clamp_slot(slot);
+    const int32_t n = clamp_int(buffer_count, 1, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, ctx.rt_multisample_fbo[s]);
+    glDrawBuffers(n, colour_attachments);
+}
+
+void resolve_render_target(render_context& ctx, int32_t slot, int32_t width, int32_t height,
+                           int32_t colour_count) {
+    // The slot is clamped like everywhere else here: the arrays have 16 entries.
+    const int32_t s = render_target_clamp_slot(slot);
+    const int32_t n = clamp_int(colour_count, 1, 3);
+    for (int32_t k = 0; k < n; ++k) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ctx.rt_multisample_fbo[s]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ctx.rt_resolve_fbo[s]);
+        glDrawBuffer(colour_attachments[k]);
+        glReadBuffer(colour_attachments[k]);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+    }
+}
+
+void bind_screen(render_context& ctx) { glBindFramebuffer(GL_FRAMEBUFFER, 0); }

@@ -1,0 +1,78 @@
+// Every texture of the program is made here and stored in a texture slot of the render context:
+// JPEG colour textures, colour with an alpha mask, normal maps filtered from JPEG height images,
+// uploads of PNG pictures decoded by OpenCV, and random-content textures that render targets
+// use as colour buffers.
+//
+// All uploads are tightly packed 8-bit rows, bottom row first as OpenGL expects, so every loader
+// flips the decoded picture vertically. Textures get linear min and mag filters and no mipmaps.
+// A creator stores the new name at texture_names[slot + texture_base] (without the 85000 rule)
+// and abandons whatever name the slot held before. Each JPEG loader call appends one record to
+// asset_list (the colour-plus-mask loader records the colour file only).
+//
+// Failure: a JPEG that cannot be opened or decoded (a truncated file included) is fatal: a
+// message box whose text is the file name, caption "Jpg" or "Jpg !", then the process exits
+// with code 0. A PNG that OpenCV cannot decode is not fatal: load_png_image returns an empty
+// image and upload_image_texture leaves the slot at texture name 0.
+//
+// Needs a current GL context (except the pure helpers at the end). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct render_context;
+
+// A decoded picture as the decoder laid it out: rows top-down, `stride` bytes apart (at least
+// width * channels). Colour pictures from OpenCV hold their bytes in B, G, R order.
+struct decoded_image {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t channels = 0;
+    int32_t stride = 0;
+    std::vector<uint8_t> pixels;  // height * stride bytes
+
+    bool empty() const { return width <= 0 || height <= 0 || pixels.empty(); }
+};
+
+enum class png_mode { grey, colour };
+
+// RGB texture (internal format 3) from a JPEG file. Missing file: caption "Jpg".
+void load_jpeg_texture(render_context& ctx, const std::string& file_name, int32_t slot);
+// RGBA texture: R, G, B from the colour file, alpha from the green of the mask file. The result
+// takes the mask's size (the colour file is expected to match it). Failures: caption "Jpg !".
+void load_jpeg_alpha_texture(render_context& ctx, const std::string& colour_file,
+                             const std::string& mask_file, int32_t slot);
+// RGB normal map made by a wrap-around Sobel filter over the red channel of a JPEG height image.
+// Failures: caption "Jpg !".
+void load_normal_map(render_context& ctx, const std::string& file_name, int32_t slot);
+
+// Decodes a picture with cv::imread (grey: 1 channel, colour: 3 channels). Returns false and
+// leaves `out` empty when the file is missing, undecodable or too large for OpenCV.
+bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& out);
+// Flips the picture vertically in place (as the decoded image object is kept and reused), copies
+// it into a packed buffer and uploads it: 3 channels as RGB, anything else as luminance (only
+// 1- and 3-channel pictures have their pixels copied). An empty picture stores name 0.
+void upload_image_texture(render_context& ctx, decoded_image& image, int32_t slot);
+
+// RGBA texture of random bytes 0..254 (random15() mod 255), for render-target colour buffers.
+void create_noise_texture(render_context& ctx, int32_t slot, int32_t width, int32_t height);
+
+// Pure helpers, also used by the tests.
+
+enum class jpeg_status { ok, open_failed, decode_failed };
+// Decodes a JPEG file to packed 8-bit RGB, bottom row first (a grey file gives R = G = B).
+// Any libjpeg error, and a premature end of the data, gives decode_failed.
+jpeg_status jpeg_decode_file(const std::string& file_name, int32_t& width, int32_t& height,
+                             std::vector<uint8_t>& rgb_bottom_up);
+// Normal map of a packed RGB height image (rows in any order, the filter's "up" is the previous
+// row): only red counts; neighbours wrap around both edges. Output is packed RGB, same order.
+std::vector<uint8_t> normal_map_filter(const uint8_t* rgb, int32_t width, int32_t height);
+// Reverses the row order of a packed image of `row_bytes` per row in place.
+void flip_rows(uint8_t* pixels, int32_t row_bytes, int32_t height);
+// RGBA buffer of the mask's size: R, G, B from `colour`, alpha from the mask's green. Both
+// inputs are packed RGB with the same row order; colour rows beyond its own size stay zero.
+std::vector<uint8_t> combine_colour_and_mask(const std::vector<uint8_t>& colour,
+                                             int32_t colour_width, int32_t colour_height,
+                                             const std::vector<uint8_t>& mask, int32_t width,
+                                             int32_t height);
