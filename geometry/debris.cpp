@@ -1,0 +1,162 @@
+#include "geometry/debris.h"
+
+#include <cmath>
+
+#include "geometry/mesh.h"
+#include "sequence/random15.h"
+
+namespace {
+
+// One draw in 0..1, both ends reachable.
+double unit_draw() { return double(random15()) / double(random15_max); }
+
+vec3 normalized(vec3 v) { return vec_normalize(v); }
+
+}  // namespace
+
+void debris_build(mesh& m, double spin_scale) {
+    const size_t first_new = m.pieces.size();
+    const size_t g = m.groups.size();
+    for (size_t i = 0; i + 1 < g; ++i) {
+        const face_group& group = m.groups[i];
+        // The fourth corner comes from the second face; an object without one is no piece.
+        if (group.size() < 2) continue;
+        debris_piece piece;
+        piece.corners[0] = group[0].p0;
+        piece.corners[1] = group[0].p1;
+        piece.corners[2] = group[0].p2;
+        piece.corners[3] = group[1].p1;
+        m.pieces.push_back(piece);
+    }
+
+    for (size_t k = first_new; k < m.pieces.size(); ++k) {
+        debris_piece& p = m.pieces[k];
+        const vec3 c = (p.corners[0] + p.corners[1] + p.corners[2] + p.corners[3]) * 0.25f;
+        p.position = c;
+        p.rest_position = c;
+        for (vec3& a : p.corners) a = a - c;
+    }
+
+    for (size_t k = first_new; k < m.pieces.size(); ++k) {
+        debris_piece& p = m.pieces[k];
+        const double x = 2 * unit_draw() - 1;
+        const double y = 2 * unit_draw() - 1;
+        const double z = 2 * unit_draw() - 1;
+        p.spin_axis = vec3{1, float(x), float(y), float(z)};
+        vec_normalize(p.spin_axis);
+        const double r = unit_draw() + 0.3;
+        p.spin_rate = float(spin_scale * r * r);
+    }
+
+    for (size_t k = first_new; k < m.pieces.size(); ++k) {
+        debris_piece& p = m.pieces[k];
+        const vec3* a = p.corners;
+        p.normals[0] = normalized((a[1] - a[0]) * (a[2] - a[0]));
+        p.normals[1] = normalized((a[3] - a[0]) * (a[1] - a[0]));
+        p.normals[2] = normalized((a[2] - a[0]) * (a[3] - a[0]));
+        p.normals[3] = normalized((a[3] - a[1]) * (a[2] - a[1]));
+        for (int i = 0; i < 4; ++i) {
+            p.posed_corners[i] = a[i] + p.position;
+            p.posed_normals[i] = p.normals[i];
+        }
+    }
+
+    for (size_t k = first_new; k < m.pieces.size(); ++k) {
+        debris_piece& p = m.pieces[k];
+        // The starting kick is switched off (scaled by zero), but its eleven draws still
+        // advance the generator, which keeps the later random layouts of the scene in place.
+        for (int i = 0; i < 11; ++i) unit_draw();
+        p.velocity = vec3{1, 0, 0, 0};
+        p.acceleration = vec3{1, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+            p.posed_corners[i] = p.corners[i];
+            p.posed_normals[i] = p.normals[i];
+        }
+    }
+}
+
+void debris_step(debris_piece& p, double dt) {
+    const float fdt = float(dt);
+    p.acceleration = p.acceleration + vec3{1, 0, -2, 0} * fdt;
+    p.velocity = p.velocity + p.acceleration * fdt;
+
+    double f = 1 - 0.45 * dt;
+    if (f < 0) f = 0;
+    p.velocity = p.velocity * float(f);
+    p.acceleration = p.acceleration * float(f);
+
+    p.position = p.position + p.velocity * fdt;
+
+    if (p.position.y < -11999.95f) {
+        double f2 = 1 - 1.25 * dt;
+        if (f2 < 0) f2 = 0;
+        p.velocity = p.velocity * float(f2);
+        p.acceleration = p.acceleration * float(f2);
+    } else {
+        p.angle = float(p.angle + double(vec_length(p.velocity)) * p.spin_rate * 0.3 * dt);
+    }
+
+    if (p.position.y < -12000.0f) {
+        p.position.y = -12000.0f;
+        p.velocity.y = float(p.velocity.y * -0.59);
+        p.velocity.x = float(p.velocity.x * 0.89);
+        p.velocity.z = float(p.velocity.z * 0.89);
+        p.position = p.position + p.velocity * fdt;
+    }
+}
+
+namespace {
+
+void record_sample(debris_piece& p) {
+    p.position_track.closed = 0;
+    p.angle_track.closed = 0;
+    spline_push(p.position_track, p.position);
+    spline_push(p.angle_track, vec3{1, p.angle, 0, 0});
+}
+
+}  // namespace
+
+void debris_bake(mesh& m, int32_t seconds, int32_t samples_per_second) {
+    const double dt = 0.5 / samples_per_second;
+    const int64_t samples = int64_t(seconds) * samples_per_second;
+    for (debris_piece& p : m.pieces) {
+        for (int64_t j = 0; j < samples; ++j) {
+            record_sample(p);
+            if (j == 0)
+                for (int i = 0; i < 10; ++i) record_sample(p);
+            debris_step(p, dt);
+            debris_step(p, dt);
+        }
+    }
+}
+
+void debris_pose(debris_piece& p, double u) {
+    p.pose_param = float(u);
+    if (u < 0.001) {
+        p.angle = 0;
+        if (!p.position_track.points.empty()) p.position = p.position_track.points[0];
+    } else {
+        // An empty track (a piece that was never baked) leaves the piece where it is.
+        vec3 pos = p.position;
+        pos.state = 1;
+        spline_eval(p.position_track, float(u), pos);
+        p.position = pos;
+        vec3 a{1, p.angle, 0, 0};
+        spline_eval(p.angle_track, float(u), a);
+        p.angle = a.x;
+    }
+    if (std::fabs(p.angle) > 0.001f) {
+        mat4 m;
+        const vec3& axis = p.spin_axis;
+        mat4_rotation_xyz(m, p.angle * axis.x, p.angle * axis.y, p.angle * axis.z);
+        for (int i = 0; i < 4; ++i) {
+            p.posed_corners[i] = mat4_transform(m, p.corners[i]);
+            p.posed_normals[i] = mat4_transform(m, p.normals[i]);
+        }
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            p.posed_corners[i] = p.corners[i];
+            p.posed_normals[i] = p.normals[i];
+        }
+    }
+}

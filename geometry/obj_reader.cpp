@@ -1,0 +1,185 @@
+#include "geometry/obj_reader.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+// How a read went: the end of the file, or a read that broke the form.
+enum class read_state { ok, end_of_file, failed };
+
+struct obj_scanner {
+    std::istringstream in;
+    const std::string& text;
+    obj_parse_report report;
+
+    explicit obj_scanner(const std::string& t) : in(t), text(t) {}
+
+    read_state state() const {
+        if (!in.fail()) return read_state::ok;
+        return in.eof() ? read_state::end_of_file : read_state::failed;
+    }
+
+    bool word(std::string& w) {
+        in >> w;
+        return !in.fail();
+    }
+    bool character(char& c) {
+        in >> c;
+        return !in.fail();
+    }
+
+    // Stops on a broken read: notes where the stream stood and what was wanted there.
+    void stop(const char* problem) {
+        in.clear();
+        std::streamoff at = in.tellg();
+        if (at < 0) at = std::streamoff(text.size());
+        report.result = obj_read_result::stopped;
+        report.problem = problem;
+        report.stop_offset = size_t(at);
+        report.stop_line = 1;
+        size_t line_start = 0;
+        for (size_t i = 0; i < report.stop_offset && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++report.stop_line;
+                line_start = i + 1;
+            }
+        }
+        report.stop_column = int32_t(report.stop_offset - line_start) + 1;
+    }
+
+    int32_t line_at(std::streamoff at) const {
+        if (at < 0) at = std::streamoff(text.size());
+        int32_t line = 1;
+        for (std::streamoff i = 0; i < at && size_t(i) < text.size(); ++i)
+            if (text[size_t(i)] == '\n') ++line;
+        return line;
+    }
+};
+
+// Reads an index and the two characters that follow it ("12/7" reads 12 and "/7").
+read_state corner(obj_scanner& s, int32_t& index) {
+    char c1, c2;
+    s.in >> index >> c1 >> c2;
+    return s.state();
+}
+
+}  // namespace
+
+obj_parse_report obj_parse(const std::string& text, std::vector<face_group>& groups) {
+    obj_scanner s(text);
+    std::vector<vec3> vertices;
+    face_group group;
+    std::string w;
+
+    for (;;) {
+        // Object start: skip the object line up to the first vertex keyword.
+        group.clear();
+        do {
+            if (!s.word(w)) return s.report;  // only the end of the file stops a word read
+        } while (w != "v");
+
+        // Vertex block: every vertex is followed by the next word; anything but "v" ends it.
+        for (;;) {
+            float x, y, z;
+            s.in >> x >> y >> z;
+            if (s.state() == read_state::failed) {
+                s.stop("a vertex coordinate");
+                return s.report;
+            }
+            if (s.state() == read_state::end_of_file || !s.word(w)) return s.report;
+            vertices.push_back(vec3{1, x, y, z});
+            if (w != "v") break;
+        }
+
+        // The word that ended the block is not tested: a face line right after the last
+        // vertex line is skipped, so some other line must stand between the blocks.
+        do {
+            if (!s.word(w)) return s.report;
+        } while (w != "f");
+
+        // Face block: the keyword letter of each following line is read as the look-ahead.
+        for (;;) {
+            const std::streamoff face_at = s.in.tellg();
+            int32_t i[4];
+            const char* wanted = nullptr;
+            read_state rs = read_state::ok;
+            for (int k = 0; k < 3 && rs == read_state::ok; ++k) {
+                rs = corner(s, i[k]);
+                if (rs == read_state::failed) wanted = "a face corner (an index and two characters)";
+            }
+            if (rs == read_state::end_of_file) {
+                // The file ends inside a face: the faces before it form the last object.
+                if (!group.empty()) groups.push_back(group);
+                s.stop("the rest of a face before the end of the file");
+                return s.report;
+            }
+            if (rs == read_state::failed) {
+                s.stop(wanted);
+                return s.report;
+            }
+
+            char c = 0;
+            bool at_end = !s.character(c);
+            i[3] = i[2];
+            if (!at_end && c >= '0' && c <= '9') {
+                s.in.unget();
+                char t1, t2;
+                s.in >> i[3] >> t1 >> t2;
+                if (s.state() == read_state::failed) {
+                    s.stop("a fourth face corner");
+                    return s.report;
+                }
+                if (s.state() == read_state::end_of_file) {
+                    if (!group.empty()) groups.push_back(group);
+                    s.stop("the rest of a face before the end of the file");
+                    return s.report;
+                }
+                at_end = !s.character(c);
+            }
+
+            const int32_t nv = int32_t(vertices.size());
+            bool in_range = true;
+            for (int k = 0; k < 4; ++k) in_range = in_range && i[k] >= 1 && i[k] <= nv;
+            if (in_range) {
+                group.push_back(quad_face{vertices[size_t(i[0] - 1)], vertices[size_t(i[1] - 1)],
+                                          vertices[size_t(i[2] - 1)], vertices[size_t(i[3] - 1)]});
+            } else {
+                // A corner that names no vertex read so far: the face is dropped, the file read on.
+                if (s.report.skipped_faces == 0) s.report.first_skipped_line = s.line_at(face_at);
+                ++s.report.skipped_faces;
+            }
+
+            if (at_end) {
+                groups.push_back(group);
+                return s.report;
+            }
+            if (c == 'o') {
+                groups.push_back(group);
+                break;
+            }
+        }
+    }
+}
+
+obj_read_result obj_read(const char* file_name, std::vector<face_group>& groups) {
+    std::ifstream file(file_name);
+    if (!file) {
+        std::cerr << file_name << ": cannot open the mesh file\n";
+        return obj_read_result::cannot_open;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t before = groups.size();
+    const obj_parse_report r = obj_parse(text, groups);
+    if (r.skipped_faces > 0)
+        std::cerr << file_name << ": " << r.skipped_faces
+                  << " face(s) skipped because a corner index is outside 1..vertex count (first on line "
+                  << r.first_skipped_line << ")\n";
+    if (r.result == obj_read_result::stopped)
+        std::cerr << file_name << ": stopped reading at line " << r.stop_line << ", column "
+                  << r.stop_column << ": expected " << r.problem << "; kept "
+                  << groups.size() - before << " object(s)\n";
+    return r.result;
+}

@@ -1,0 +1,260 @@
+#include "geometry/path_ribbon.h"
+
+#include <GL/glew.h>
+
+#include "sequence/random15.h"
+
+namespace {
+
+struct local_frame {
+    vec3 side;  // S
+    vec3 up;    // U
+};
+
+// Frame at point k (1 <= k <= n - 1), from the tangent towards it from the previous point.
+local_frame frame_at(const std::vector<vec3>& P, size_t k) {
+    vec3 t = P[k] - P[k - 1];
+    vec_normalize(t);
+    vec3 s = t * vec3{1, 0, 1, 0};
+    vec_normalize(s);
+    vec3 u = s * t;
+    vec_normalize(u);
+    return {s, u};
+}
+
+size_t point_count(const spline_path& path) { return path.points.size(); }
+
+void emit(ribbon_sink& sink, const vec3& v) { sink.vertex(v.x, v.y, v.z); }
+void emit_normal(ribbon_sink& sink, const vec3& n) { sink.normal(n.x, n.y, n.z); }
+
+void surface_strip(ribbon_sink& sink, const spline_path& path, float a, float b) {
+    const std::vector<vec3>& P = path.points;
+    sink.begin(ribbon_primitive::quad_strip);
+    for (size_t k = 1; k < point_count(path); ++k) {
+        const local_frame f = frame_at(P, k);
+        emit_normal(sink, f.up);
+        emit(sink, P[k] + f.side * a);
+        emit(sink, P[k] + f.side * b);
+    }
+    sink.end();
+}
+
+// A wall hanging below side offset a, depth h; its normal is the side vector times
+// normal_sign (-1: -S, +1: S).
+void wall_strip(ribbon_sink& sink, const spline_path& path, float a, float h, float normal_sign) {
+    const std::vector<vec3>& P = path.points;
+    sink.begin(ribbon_primitive::quad_strip);
+    for (size_t k = 1; k < point_count(path); ++k) {
+        const local_frame f = frame_at(P, k);
+        vec3 n{1, 0, 0, 0};
+        if (normal_sign < 0)
+            vec_negate(f.side, n);
+        else
+            n = f.side;
+        emit_normal(sink, n);
+        const vec3 top = P[k] + f.side * a;
+        emit(sink, top);
+        emit(sink, top - f.up * h);
+    }
+    sink.end();
+}
+
+void empty_strip(ribbon_sink& sink) {
+    sink.begin(ribbon_primitive::quad_strip);
+    sink.end();
+}
+
+vec3 lowered(vec3 v, float dy) {
+    v.y -= dy;
+    return v;
+}
+
+// Box sleepers every fourth point from the third, each spanning two points.
+void sleepers(ribbon_sink& sink, const spline_path& path) {
+    const std::vector<vec3>& P = path.points;
+    const long n = long(point_count(path));
+    sink.begin(ribbon_primitive::quads);
+    for (long k = 2; k < n - 3; k += 4) {
+        const local_frame f0 = frame_at(P, size_t(k));
+        const local_frame f1 = frame_at(P, size_t(k + 1));
+        const vec3 a_minus = P[size_t(k)] - f0.side * 2.2f;
+        const vec3 a_plus = P[size_t(k)] + f0.side * 2.2f;
+        const vec3 b_plus = P[size_t(k + 1)] + f1.side * 2.2f;
+        const vec3 b_minus = P[size_t(k + 1)] - f1.side * 2.2f;
+        const vec3 am_top = lowered(a_minus, 0.4f), am_bot = lowered(a_minus, 1.0f);
+        const vec3 ap_top = lowered(a_plus, 0.4f), ap_bot = lowered(a_plus, 1.0f);
+        const vec3 bp_top = lowered(b_plus, 0.4f), bp_bot = lowered(b_plus, 1.0f);
+        const vec3 bm_top = lowered(b_minus, 0.4f), bm_bot = lowered(b_minus, 1.0f);
+
+        auto face = [&](float nx, float ny, float nz, const vec3& c0, const vec3& c1, const vec3& c2,
+                        const vec3& c3) {
+            sink.normal(nx, ny, nz);
+            emit(sink, c0);
+            emit(sink, c1);
+            sink.normal(nx, ny, nz);
+            emit(sink, c2);
+            emit(sink, c3);
+        };
+        face(0, 1, 0, am_top, ap_top, bp_top, bm_top);
+        face(-1, 0, 0, am_top, ap_top, ap_bot, am_bot);
+        face(1, 0, 0, bm_top, bp_top, bp_bot, bm_bot);
+        face(0, 0, 1, am_top, bm_top, bm_bot, am_bot);
+        face(0, 0, -1, ap_top, bp_top, bp_bot, ap_bot);
+    }
+    sink.end();
+}
+
+// Thin centre dashes two segments long, repeating every ten points.
+void centre_dashes(ribbon_sink& sink, const spline_path& path) {
+    const std::vector<vec3>& P = path.points;
+    const long n = long(point_count(path));
+    sink.begin(ribbon_primitive::quads);
+    for (long k = 1; k < n - 3; ++k) {
+        if ((k / 2) % 5 != 1) continue;
+        const local_frame f0 = frame_at(P, size_t(k));
+        const vec3& a = P[size_t(k)];
+        const vec3& b = P[size_t(k + 1)];
+        const local_frame f1 = frame_at(P, size_t(k + 1));
+        const vec3 c0 = lowered(a - f0.side * 0.1f, -0.1f);
+        const vec3 c1 = lowered(a + f0.side * 0.1f, -0.1f);
+        const vec3 c2 = lowered(b + f1.side * 0.1f, -0.1f);
+        const vec3 c3 = lowered(b - f1.side * 0.1f, -0.1f);
+        sink.normal(0, -1, 0);
+        emit(sink, c0);
+        emit(sink, c1);
+        sink.normal(0, -1, 0);
+        emit(sink, c2);
+        emit(sink, c3);
+    }
+    sink.end();
+}
+
+void road(ribbon_sink& sink, const spline_path& path, float half_width, float wall_depth) {
+    sink.disable_cull_face();
+    surface_strip(sink, path, -half_width, half_width);
+    wall_strip(sink, path, -half_width, wall_depth, +1);
+    wall_strip(sink, path, half_width, wall_depth, -1);
+    centre_dashes(sink, path);
+}
+
+struct gl_sink final : ribbon_sink {
+    void disable_cull_face() override { glDisable(GL_CULL_FACE); }
+    void begin(ribbon_primitive p) override {
+        glBegin(p == ribbon_primitive::quad_strip ? GL_QUAD_STRIP : GL_QUADS);
+    }
+    void end() override { glEnd(); }
+    void normal(float x, float y, float z) override { glNormal3f(x, y, z); }
+    void colour(float r, float g, float b) override { glColor3f(r, g, b); }
+    void vertex(float x, float y, float z) override { glVertex3f(x, y, z); }
+};
+
+}  // namespace
+
+ribbon_sink& gl_ribbon_sink() {
+    static gl_sink sink;
+    return sink;
+}
+
+void ribbon_boat_track(ribbon_sink& sink, spline_path& path, double depth) {
+    sink.disable_cull_face();
+    path.closed = 0;
+    const float h = float(1.5 * depth);
+    surface_strip(sink, path, -1.4f, -1.2f);
+    wall_strip(sink, path, -1.4f, h, -1);
+    empty_strip(sink);
+    surface_strip(sink, path, 1.4f, 1.6f);
+    wall_strip(sink, path, 1.4f, h, -1);
+    empty_strip(sink);
+    sleepers(sink, path);
+}
+
+void ribbon_truck_track(ribbon_sink& sink, spline_path& path, double depth) {
+    ribbon_boat_track(sink, path, depth);
+}
+
+void ribbon_rail_track(ribbon_sink& sink, spline_path& path, double depth) {
+    sink.disable_cull_face();
+    path.closed = 0;
+    const float h = float(1.5 * depth);
+    surface_strip(sink, path, -1.4f, -1.2f);
+    empty_strip(sink);
+    wall_strip(sink, path, -1.2f, h, +1);
+    surface_strip(sink, path, 1.4f, 1.6f);
+    empty_strip(sink);
+    wall_strip(sink, path, 1.6f, h, -1);
+    sleepers(sink, path);
+}
+
+void ribbon_wide_road(ribbon_sink& sink, const spline_path& path, double) {
+    road(sink, path, 12.0f, 0.45f);
+}
+
+void ribbon_motor_road(ribbon_sink& sink, const spline_path& path) { road(sink, path, 4.0f, 1.5f); }
+
+void ribbon_truck_road(ribbon_sink& sink, const spline_path& path, double depth) {
+    road(sink, path, 4.0f, float(1.5 * depth));
+}
+
+void ribbon_height_field(ribbon_sink& sink, const grey_image_view& image) {
+    const int32_t W = image.width, H = image.height;
+    sink.begin(ribbon_primitive::quads);
+    if (image.pixels) {
+        const float half_w = float(W / 2), half_h = float(H / 2);
+        auto grey = [&](int32_t x, int32_t y) {
+            return float(image.pixels[size_t(y) * size_t(image.stride) + size_t(x)]);
+        };
+        static const float inset[4][2] = {
+            {0.015f, 0.015f}, {0.015f, 0.985f}, {0.985f, 0.985f}, {0.985f, 0.015f}};
+        for (int32_t y = 1; y < H - 1; ++y) {
+            for (int32_t x = 1; x < W - 1; ++x) {
+                const float h00 = grey(x, y), h10 = grey(x + 1, y);
+                const float h01 = grey(x, y + 1), h11 = grey(x + 1, y + 1);
+                // Edges towards the right and lower neighbours in grey units; their cross
+                // product points up for a flat cell.
+                const vec3 right{1, 1, h10 - h00, 0};
+                const vec3 down{1, 0, h01 - h00, 1};
+                vec3 n = down * right;
+                vec_normalize(n);
+                const vec3 bent = n + (vec3{1, 0, 1, 0} - n) * 0.9f;
+
+                sink.colour(0.5f, 0.5f, 0.5f);
+                sink.colour(0.21f, 0.27f, 0.3f);
+                // Two draws per cell that only advance the generator (their tint is off).
+                random15();
+                random15();
+
+                sink.normal(bent.x, bent.y, bent.z);
+                for (const auto& uv : inset) {
+                    const float u = uv[0], v = uv[1];
+                    const float hh = h00 * (1 - u) * (1 - v) + h10 * u * (1 - v) +
+                                     h01 * (1 - u) * v + h11 * u * v;
+                    sink.vertex(7.5f * ((float(x) - half_w) + u), 7.5f * (0.03f * hh),
+                                7.5f * ((float(y) - half_h) + v));
+                }
+            }
+        }
+    }
+    sink.end();
+}
+
+void draw_boat_track(render_context&, spline_path& path, double depth) {
+    ribbon_boat_track(gl_ribbon_sink(), path, depth);
+}
+void draw_truck_track(render_context&, spline_path& path, double depth) {
+    ribbon_truck_track(gl_ribbon_sink(), path, depth);
+}
+void draw_rail_track(render_context&, spline_path& path, double depth) {
+    ribbon_rail_track(gl_ribbon_sink(), path, depth);
+}
+void draw_wide_road(render_context&, const spline_path& path, double unused) {
+    ribbon_wide_road(gl_ribbon_sink(), path, unused);
+}
+void draw_motor_road(render_context&, const spline_path& path) {
+    ribbon_motor_road(gl_ribbon_sink(), path);
+}
+void draw_truck_road(render_context&, const spline_path& path, double depth) {
+    ribbon_truck_road(gl_ribbon_sink(), path, depth);
+}
+void draw_height_field(render_context&, const grey_image_view& image) {
+    ribbon_height_field(gl_ribbon_sink(), image);
+}
