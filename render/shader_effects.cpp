@@ -1,0 +1,172 @@
+#include "render/shader_effects.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/message_box.h"
+#include "render/render_context.h"
+
+namespace {
+
+// The caption of the fatal message for an effect file that is not there.
+const char* const missing_file_caption = "= Brisel. Okrim 2007 = - File is missing !";
+
+// Only existence is tested here: a file that exists but cannot be compiled is not fatal.
+void require_file(const char* file) {
+    if (FILE* f = std::fopen(file, "rb")) {
+        std::fclose(f);
+        return;
+    }
+    show_message_box(missing_file_caption, file, message_icon::information);
+    std::exit(0);
+}
+
+// A profile names a stage; 0 (before init_cg) and unknown values name none.
+bool stage_of_profile(int32_t profile, shader_stage& stage) {
+    if (profile == int32_t(shader_stage::vertex)) stage = shader_stage::vertex;
+    else if (profile == int32_t(shader_stage::fragment)) stage = shader_stage::fragment;
+    else return false;
+    return true;
+}
+
+// Four lines per program: kind, file, status code and status text.
+void report_load(const char* kind, const char* file, uint32_t program) {
+    bool ok = shader_program_valid(program);
+    std::printf(" %s -- \n%s\n%d\n%s\n", kind, file, ok ? 0 : 1,
+                ok ? "no error" : "compile error (the slot draws nothing)");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void init_cg(render_context& ctx) {
+    // Every vendor gets the same two GLSL stages; see the header for what became of the
+    // vendor-specific profiles.
+    ctx.vertex_profile = int32_t(shader_stage::vertex);
+    ctx.fragment_profile = int32_t(shader_stage::fragment);
+}
+
+void load_vertex_program(render_context& ctx, const char* file, int slot) {
+    require_file(file);
+    ctx.programs[slot] = shader_program_create(file, shader_stage::vertex);
+    report_load("VP", file, ctx.programs[slot]);
+}
+
+void load_fragment_program(render_context& ctx, const char* file, int slot) {
+    require_file(file);
+    ctx.programs[slot] = shader_program_create(file, shader_stage::fragment);
+    report_load("FP", file, ctx.programs[slot]);
+}
+
+void compile_and_load(render_context& ctx, int slot, int32_t profile) {
+    // Programs are compiled and linked when they are created; loading is enabling the stage.
+    enable_profile(profile);
+}
+
+void load_effect(render_context& ctx, const char* vertex_file, const char* fragment_file, int p) {
+    load_vertex_program(ctx, vertex_file, p);
+    load_fragment_program(ctx, fragment_file, p + 1);
+    compile_and_load(ctx, p, ctx.vertex_profile);
+    compile_and_load(ctx, p + 1, ctx.fragment_profile);
+    get_param(ctx, p, 5, "ModelViewProj");
+    get_param(ctx, p, 6, "ModelViewLightProj");
+    get_param(ctx, p, 14, "ModelViewObject");
+    disable_programs(ctx);
+}
+
+void load_model_effect(render_context& ctx, const char* vertex_file, const char* fragment_file,
+                       const char* model_file, int model_slot, int32_t texture_slot, int p) {
+    // TODO(model import): import_3ds_model(ctx, model_file, model_slot, 1.0) once
+    // render/model_import.h is in the tree.
+    glActiveTexture(GL_TEXTURE0);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    ctx.texture_names[texture_slot_index(ctx, texture_slot)] = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    init_cg(ctx);
+    load_vertex_program(ctx, vertex_file, p);
+    load_fragment_program(ctx, fragment_file, p + 1);
+    get_param(ctx, p, 5, "ModelViewProj");
+    get_param(ctx, p, 6, "ModelViewLightProj");
+    get_param(ctx, p, 14, "ModelViewObject");
+    compile_and_load(ctx, p, ctx.vertex_profile);
+    compile_and_load(ctx, p + 1, ctx.fragment_profile);
+    disable_programs(ctx);
+}
+
+void load_fragment_effect(render_context& ctx, const char* file, int p) {
+    init_cg(ctx);
+    enable_profile(ctx.fragment_profile);
+    load_fragment_program(ctx, file, p);
+    compile_and_load(ctx, p, ctx.fragment_profile);
+    disable_programs(ctx);
+}
+
+shader_param get_param(render_context& ctx, int slot, int cell, const char* name) {
+    ctx.param_cells[slot][cell] = shader_param_find(ctx.programs[slot], name);
+    return ctx.param_cells[slot][cell];
+}
+
+void set_param_float(render_context& ctx, int slot, const char* name, double value) {
+    shader_param_set_float(get_param(ctx, slot, 14, name), float(value));
+}
+
+void set_param_vec3(render_context& ctx, int slot, int cell, float x, float y, float z) {
+    shader_param_set_float3(ctx.param_cells[slot][cell], x, y, z);
+}
+
+void set_param_mvp(render_context& ctx, int slot, int cell) {
+    shader_param_set_state_matrix(ctx.param_cells[slot][cell],
+                                  shader_state_matrix::modelview_projection);
+}
+
+void set_param_texture_matrix(render_context& ctx, int slot, int cell) {
+    shader_param_set_state_matrix(ctx.param_cells[slot][cell], shader_state_matrix::texture);
+}
+
+void set_param_texture(render_context& ctx, int slot, int cell, const char* name,
+                       int32_t texture_slot) {
+    shader_param param = get_param(ctx, slot, cell, name);
+    shader_param_set_texture(param, texture_name(ctx, texture_slot));
+    shader_param_enable_texture(param);
+}
+
+void bind_program(render_context& ctx, int slot) { shader_program_bind(ctx.programs[slot]); }
+
+void enable_programs(render_context& ctx) {
+    enable_profile(ctx.fragment_profile);
+    enable_profile(ctx.vertex_profile);
+}
+
+void disable_programs(render_context& ctx) {
+    disable_profile(ctx.fragment_profile);
+    unbind_profile(ctx.fragment_profile);
+    disable_profile(ctx.vertex_profile);
+}
+
+void enable_profile(int32_t profile) {
+    shader_stage stage;
+    if (stage_of_profile(profile, stage)) shader_stage_enable(stage);
+}
+
+void disable_profile(int32_t profile) {
+    shader_stage stage;
+    if (stage_of_profile(profile, stage)) shader_stage_disable(stage);
+}
+
+void unbind_profile(int32_t profile) {
+    shader_stage stage;
+    if (stage_of_profile(profile, stage)) shader_stage_unbind(stage);
+}
+
+void reset_render_state() {
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_FOG);
+}
