@@ -1,9 +1,106 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
-// Replaced by the foundation work: options, launcher, window, start-up and message loop.
+#include "app/gl_window.h"
+#include "app/launcher.h"
+#include "app/options.h"
+#include "app/shell.h"
+#include "app/show_config.h"
+#include "platform/window.h"
+#include "sequence/clock.h"
+#include "sequence/dispatcher.h"
+
+#ifndef TALVERA_VERSION
+#define TALVERA_VERSION "0"
+#endif
+
+show_config g_config;
+launcher_settings g_screen;
+
+namespace {
+
+const char* const window_title = " =       Talvera - Okrim 2009 = ";
+
+// Takes every pending message, then one idle pass: a frame while active, the escape check, the
+// buffer swap (also while minimised) and the one-pass F1. Returns the quit code.
+int message_loop() {
+    for (;;) {
+        window_message message;
+        if (g_shell.quit_posted) return g_shell.quit_code;
+        if (window_poll(&message)) {
+            window_procedure(message);
+            continue;
+        }
+        bool go_on = true;
+        if (g_shell.window_active) go_on = dispatch_frame();
+        if ((key_down[vk_escape] || !go_on) && !g_shell.closing) {
+            g_shell.closing = true;
+            g_shell.fade_start = demo_clock;
+        }
+        window_swap();
+        if (key_down[vk_f1]) key_down[vk_f1] = 0;
+    }
+}
+
+// The launcher's choice, or 1280 x 720 windowed when the dialog is off or cannot be shown.
+bool choose_screen() {
+    if (!g_config.show_dialog) {
+        g_screen = launcher_default_settings();
+        return true;
+    }
+    std::vector<display_mode> system_modes;
+    for (const window_display_mode& m : window_display_modes())
+        system_modes.push_back(display_mode{m.width, m.height});
+    const std::vector<display_mode> modes = display_modes_filter(system_modes);
+    switch (run_launcher(modes, g_screen)) {
+    case launcher_outcome::quit:
+        return false;
+    case launcher_outcome::no_display:
+        g_screen = launcher_default_settings();
+        return true;
+    case launcher_outcome::run:
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 int talvera_main(int argc, char** argv) {
-    std::fprintf(stderr, "talvera: not built yet\n");
-    return 1;
+    command_line options;
+    std::string error;
+    if (!options_parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "talvera: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(options_help_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("talvera %s\n", TALVERA_VERSION);
+        return 0;
+    }
+
+    if (g_config.defaults) {
+        g_config.show_dialog = true;
+        g_config.fade_rate = 0.8;
+        g_config.soundtrack = true;
+        g_config.mode_word = 1;
+        g_config.music_sync = true;
+    }
+    options_apply_switches(options, g_config);
+
+    if (!choose_screen()) return 0;
+    options_apply_screen(options, g_screen);
+
+    if (!create_gl_window(window_title, g_screen.window_width, g_screen.window_height, 32,
+                          g_screen.fullscreen))
+        return 0;
+    const int code = message_loop();
+    release_gl_window();
+    return code;
 }

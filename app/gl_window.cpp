@@ -1,0 +1,64 @@
+#include "app/gl_window.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include "app/show_config.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "render/render_context.h"
+#include "render/shader_effects.h"
+#include "render/text_billboard.h"
+#include "sequence/start_up.h"
+
+namespace {
+
+// Basic state, then the whole start-up sequence; start-up either completes or ends the process.
+bool initialise_gl() {
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    run_start_up();
+    return true;
+}
+
+}  // namespace
+
+void resize_gl_view(int width, int height) {
+    if (height == 0) height = 1;
+    // The viewport is in pixels, which on a HiDPI display are more than the client size.
+    int pixel_w = 0, pixel_h = 0;
+    window_drawable_size(&pixel_w, &pixel_h);
+    if (pixel_w <= 0 || pixel_h <= 0) {
+        pixel_w = width;
+        pixel_h = height;
+    }
+    glViewport(0, 0, pixel_w, pixel_h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, double(width) / double(height), double(0.1f), 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+bool create_gl_window(const char* title, int width, int height, int colour_bits, bool full_screen) {
+    if (!window_open(title, width, height, colour_bits, full_screen)) return false;
+    g_screen.fullscreen = window_full_screen();
+    resize_gl_view(width, height);
+    init_cg(g_render);
+    if (!initialise_gl()) {
+        release_gl_window();
+        show_message_box("ERROR", "Initialization Failed.", message_icon::exclamation);
+        return false;
+    }
+    if (g_config.font) build_outline_font(g_render);
+    return true;
+}
+
+void release_gl_window() {
+    // The frame log (when switched on) is finished here first, once it exists.
+    window_close();
+}

@@ -1,0 +1,14 @@
+// The program's window with its OpenGL context: creation (which runs the whole start-up
+// sequence once the context is current), release, and the default view set on every resize.
+//
+// Use: the entry point calls create_gl_window once; release_gl_window runs at every orderly end
+// (after the quit message, and from the dispatcher before the process ends). Each failure of
+// create_gl_window has already shown its message box and released what existed when it returns
+// false. Main thread only.
+#pragma once
+
+bool create_gl_window(const char* title, int width, int height, int colour_bits, bool full_screen);
+void release_gl_window();
+// Viewport over the window's drawable (a height of 0 counts as 1) and a 45-degree perspective
+// projection with aspect width / height, near 0.1, far 100; leaves the modelview matrix selected.
+void resize_gl_view(int width, int height);

@@ -1,0 +1,117 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/show_config.h"
+
+namespace {
+
+bool parse_int(const char* text, long low, long high, int& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    out = int(v);
+    return true;
+}
+
+// "1280x720": two positive integers joined by x or X.
+bool parse_size(const char* text, int& width, int& height) {
+    if (!text) return false;
+    const char* x = std::strpbrk(text, "xX");
+    if (!x) return false;
+    const std::string w(text, x);
+    return parse_int(w.c_str(), 1, 16384, width) && parse_int(x + 1, 1, 16384, height);
+}
+
+}  // namespace
+
+bool options_parse(int argc, const char* const* argv, command_line& out, std::string& error) {
+    out = command_line{};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--no-launcher") {
+            out.no_launcher = true;
+        } else if (arg == "--windowed") {
+            out.windowed = true;
+            out.full_screen = false;
+        } else if (arg == "--fullscreen") {
+            out.full_screen = true;
+            out.windowed = false;
+        } else if (arg == "--game") {
+            out.game = true;
+        } else if (arg == "--mute") {
+            out.mute = true;
+        } else if (arg == "--size") {
+            if (!parse_size(value, out.width, out.height)) {
+                error = "--size needs a size like 1280x720";
+                return false;
+            }
+            out.has_size = true;
+            ++i;
+        } else if (arg == "--jump") {
+            if (!parse_int(value, -1000000, 1000000, out.jump)) {
+                error = "--jump needs a whole number";
+                return false;
+            }
+            out.has_jump = true;
+            ++i;
+        } else if (arg == "--speed") {
+            char* end = nullptr;
+            const double v = value ? std::strtod(value, &end) : 0.0;
+            if (!value || *end != '\0' || !(v > 0.0) || v > 1000.0) {
+                error = "--speed needs a number above 0 and at most 1000";
+                return false;
+            }
+            out.speed = v;
+            out.has_speed = true;
+            ++i;
+        } else {
+            error = "unknown option " + arg + " (talvera --help lists the options)";
+            return false;
+        }
+    }
+    return true;
+}
+
+void options_apply_switches(const command_line& options, show_config& config) {
+    if (options.no_launcher) config.show_dialog = false;
+    if (options.game) config.mode_word = -1;
+    if (options.has_jump) config.start_jump = options.jump;
+    if (options.mute) config.soundtrack = false;
+    if (options.has_speed) config.clock_speed = options.speed;
+}
+
+void options_apply_screen(const command_line& options, launcher_settings& screen) {
+    if (options.has_size) {
+        screen.window_width = screen.render_width = options.width;
+        screen.window_height = screen.render_height = options.height;
+    }
+    if (options.windowed) screen.fullscreen = false;
+    if (options.full_screen) screen.fullscreen = true;
+}
+
+const char* options_help_text() {
+    return "Usage: talvera [options]\n"
+           "Plays the show; start it from its run directory (build/run/).\n"
+           "\n"
+           "  --help          show this text and exit\n"
+           "  --version       show the version and exit\n"
+           "  --no-launcher   no settings dialog: 1280x720, windowed\n"
+           "  --windowed      run in a window\n"
+           "  --fullscreen    run full screen in the chosen size\n"
+           "  --size WxH      window and render size, e.g. 1280x720\n"
+           "  --game          play the game instead of the show\n"
+           "  --jump N        start jump: 1..5 start the clock at 32.2, 74.1, 130, 209 or 296.88 s\n"
+           "  --mute          no soundtrack (the clock then runs free)\n"
+           "  --speed F       development: the clock runs F times faster (use with --mute,\n"
+           "                  or the music pulls it back)\n";
+}

@@ -1,0 +1,36 @@
+// Command-line options: development, test and user overrides of the build switches and of the
+// launcher's choices. With no options the program behaves as shipped.
+//
+// Use: options_parse fills a command_line from argv; options_apply_switches changes g_config
+// before the window opens, options_apply_screen changes g_screen after the launcher (or the
+// no-launcher defaults) have set it. A malformed option gives false and a message naming it.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+struct show_config;
+struct launcher_settings;
+
+struct command_line {
+    bool help = false;         // --help
+    bool version = false;      // --version
+    bool no_launcher = false;  // --no-launcher: no dialog, 1280 x 720 windowed
+    bool windowed = false;     // --windowed
+    bool full_screen = false;  // --fullscreen
+    bool has_size = false;     // --size WxH
+    int width = 0, height = 0;
+    bool game = false;         // --game: mode word -1
+    bool has_jump = false;     // --jump N: the start-jump word
+    int jump = 0;
+    bool mute = false;         // --mute: soundtrack off
+    bool has_speed = false;    // --speed F: the clock runs F times faster
+    double speed = 1.0;
+};
+
+// False when an option is unknown or its value malformed; error then says which.
+bool options_parse(int argc, const char* const* argv, command_line& out, std::string& error);
+void options_apply_switches(const command_line& options, show_config& config);
+void options_apply_screen(const command_line& options, launcher_settings& screen);
+// The --help text.
+const char* options_help_text();

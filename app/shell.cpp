@@ -1,0 +1,67 @@
+#include "app/shell.h"
+
+#include <cstdlib>
+
+#include "app/gl_window.h"
+#include "platform/window.h"
+#include "render/render_context.h"
+#include "sequence/parts.h"
+
+uint8_t key_down[256] = {};
+std::string debug_text;
+shell_state g_shell;
+
+namespace {
+
+// gcvt's form with 6 significant digits, as the records have always been written.
+std::string number_text(double v) {
+    char buffer[64];
+    gcvt(v, 6, buffer);
+    return buffer;
+}
+
+std::string triple_text(double x, double y, double z) {
+    return number_text(x) + "," + number_text(y) + "," + number_text(z);
+}
+
+}  // namespace
+
+void append_middle_button_record() {
+    const frame_state& fs = g_frame_state;
+    const vec3& eye = g_render.camera.eye;
+    debug_text += "Cam :" + triple_text(fs.cam_pos[0], fs.cam_pos[1], fs.cam_pos[2]) + "  \n";
+    debug_text += "Pnt :" + triple_text(fs.mark_pos[0], fs.mark_pos[1], fs.mark_pos[2]) + "  \n \n";
+    debug_text += "MCr :" + triple_text(eye.x, eye.y, eye.z) + "  \n \n";
+}
+
+void window_procedure(const window_message& message) {
+    switch (message.kind) {
+    case window_message_kind::activate:
+        g_shell.window_active = !message.minimized;
+        break;
+    case window_message_kind::close:
+        g_shell.quit_posted = true;
+        g_shell.quit_code = 0;
+        break;
+    case window_message_kind::key_down:
+        key_down[message.key & 0xFF] = 1;
+        break;
+    case window_message_kind::key_up:
+        key_down[message.key & 0xFF] = 0;
+        break;
+    case window_message_kind::size:
+        resize_gl_view(message.width, message.height);
+        break;
+    case window_message_kind::right_down:
+        g_shell.right_button = true;
+        break;
+    case window_message_kind::right_up:
+        g_shell.right_button = false;
+        break;
+    case window_message_kind::middle_down:
+        append_middle_button_record();
+        break;
+    }
+}
+
+bool copy_to_clipboard(const char* text) { return clipboard_set_text(text ? text : ""); }

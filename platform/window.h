@@ -1,0 +1,76 @@
+// The program's one window with its OpenGL context, its events, the clipboard and the
+// high-resolution counter. Built on SDL2.
+//
+// Use: window_open creates the window and a current compatibility-profile context (double
+// buffered, at least 24 depth bits and 1 alpha bit), windowed at (50, 50) with a title bar and a
+// close box and no sizing border, or full screen in the requested mode. window_poll takes the
+// next event as one of the window messages below; window_swap presents the back buffer;
+// window_close releases everything in order.
+//
+// Failures: window_open shows the failure's message box itself (caption "ERROR"), releases what
+// it created and returns false. A refused full-screen mode asks whether to go on windowed.
+// Release failures show a message with the caption "SHUTDOWN ERROR" and do not stop the release.
+// While the window is open the screen saver and monitor power-down are inhibited.
+//
+// Keys arrive as the program's virtual-key codes (escape 0x1B, F1..F12 0x70..0x7B,
+// '0'..'9' 0x30..0x39, 'A'..'Z' 0x41..0x5A, ...), mapped from SDL key codes in one table; keys
+// without a code are dropped.
+//
+// Main thread only. The counter functions work before and without a window.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+enum class window_message_kind {
+    activate,       // minimized: the window was minimised (true) or restored (false)
+    close,          // the user asked to close the window
+    key_down,       // key: virtual-key code
+    key_up,         // key: virtual-key code
+    size,           // width, height: the new client size
+    right_down,
+    right_up,
+    middle_down,
+};
+
+struct window_message {
+    window_message_kind kind = window_message_kind::close;
+    int key = 0;
+    bool minimized = false;
+    int width = 0, height = 0;
+};
+
+struct window_display_mode {
+    int width = 0, height = 0, bits = 0;
+};
+
+// The primary display's modes in the system's order (several per size: depths and refresh
+// rates); empty when no display can be opened. Called before any window exists.
+std::vector<window_display_mode> window_display_modes();
+
+// Creates the window and makes its context current; GLEW is initialised on success.
+bool window_open(const char* title, int width, int height, int colour_bits, bool full_screen);
+// True once the window runs full screen (false after the user chose the windowed fallback).
+bool window_full_screen();
+// Releases the context, the window and the full-screen mode; safe after a partial open.
+void window_close();
+
+// The drawable size in pixels (differs from the client size on HiDPI displays); 0 x 0 without
+// a window.
+void window_drawable_size(int* width, int* height);
+void window_swap();
+// Takes the next pending message without waiting; false when none is pending.
+bool window_poll(window_message* message);
+
+// Plain text on the system clipboard; false on failure.
+bool clipboard_set_text(const char* text);
+// The clipboard's text ("" when empty or unavailable); needs the video subsystem, which it
+// starts when no window is open.
+const char* clipboard_get_text();
+
+// The monotonic high-resolution counter and its ticks per second.
+int64_t performance_counter();
+int64_t performance_frequency();
+
+// The virtual-key code of an SDL key code, or 0.
+int virtual_key_from_sdl(int32_t sdl_key);

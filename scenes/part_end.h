@@ -1,0 +1,14 @@
+// Stand-in for the end scene (chain index 6): keeps its time rules, clears the window to its
+// own colour. Replaced by the real scene.
+#pragma once
+
+#include "scenes/placeholder_scene.h"
+
+class part_end : public placeholder_scene {
+public:
+    part_end();
+    double advance(double step) override;
+
+protected:
+    bool keeps_carry() const override { return true; }
+};

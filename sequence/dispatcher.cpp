@@ -1,0 +1,97 @@
+#include "sequence/dispatcher.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/gl_window.h"
+#include "app/shell.h"
+#include "app/show_config.h"
+#include "render/render_context.h"
+#include "sequence/clock.h"
+#include "sequence/parts.h"
+#include "sequence/start_up.h"
+
+dispatcher_state g_dispatch;
+
+namespace {
+
+[[noreturn]] void exit_process(int code) { std::exit(code); }
+
+// Both ends of the show release the window and the first scene and leave; the other scenes and
+// the render context are left to the process end.
+void end_show(bool close_sound) {
+    if (close_sound) g_clock_services.sound_close();
+    g_dispatcher_outputs.release_window();
+    delete scene_slots[0];
+    scene_slots[0] = nullptr;
+    g_dispatcher_outputs.end_process(0);
+}
+
+}  // namespace
+
+dispatcher_outputs platform_dispatcher_outputs() {
+    return dispatcher_outputs{release_gl_window, copy_to_clipboard, exit_process};
+}
+
+dispatcher_outputs g_dispatcher_outputs = platform_dispatcher_outputs();
+
+bool start_jump_clock(int32_t word, double* clock) {
+    static const double jump_clock[5] = {32.2, 74.1, 130.0, 209.0, 296.88};
+    if (word < 1 || word > 5) return false;
+    *clock = jump_clock[word - 1];
+    return true;
+}
+
+double closing_fade_level(double clock, double fade_start, double rate) {
+    return std::clamp(rate * (clock - fade_start), 0.0, 1.0);
+}
+
+bool dispatch_frame() {
+    advance_clock_step();
+    // The frame-rate log (when switched on) takes this frame here, once it exists.
+
+    frame_state& fs = g_frame_state;
+    fs.cam_pos[0] = fs.cam_pos[1] = fs.cam_pos[2] = 0;
+    fs.fire = 0;
+    ++g_dispatch.frame_counter;
+    fs.right_button = g_shell.right_button ? 1 : 0;
+
+    demo_clock += frame_dt;
+
+    if (g_config.mode_word == -1) {
+        glBlendFunc(GL_ONE, GL_ONE);
+        fs.sequence_mode = 0;
+        if (scene_slots[0]) scene_slots[0]->run_frame(&frame_dt, g_render, &fs);
+    } else {
+        fs.sequence_mode = 1;
+        for (int i = 0; i < chain_count; ++i)
+            if (scene_slots[i]) scene_slots[i]->run_frame(&frame_dt, g_render, &fs);
+        // State recording (when switched on) appends its snapshot here, once it exists.
+    }
+    // The seek keys (when switched on) are handled here, once they exist.
+
+    if (g_config.start_jump > -1 && g_dispatch.frame_counter == 1) {
+        double clock = 0;
+        if (start_jump_clock(g_config.start_jump, &clock)) demo_clock = clock;
+        set_music_position(demo_clock);
+    }
+
+    if (demo_clock > show_end_clock) {
+        end_show(true);
+        return true;
+    }
+
+    if (g_shell.closing) {
+        const double a = closing_fade_level(demo_clock, g_shell.fade_start, g_config.fade_rate);
+        if (g_config.soundtrack)
+            g_clock_services.set_volume(-3, int(255.0 - 255.0 * a));
+        if (a > double(fade_out_threshold)) {
+            g_dispatcher_outputs.copy_text(debug_text.c_str());
+            end_show(g_config.soundtrack);
+            return true;
+        }
+    }
+    return true;
+}

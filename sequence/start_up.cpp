@@ -1,0 +1,100 @@
+#include "sequence/start_up.h"
+
+#include <GL/glew.h>
+
+#include <cstring>
+
+#include "app/shell.h"
+#include "app/show_config.h"
+#include "platform/window.h"
+#include "render/render_context.h"
+#include "render/render_target.h"
+#include "scenes/part_boat.h"
+#include "scenes/part_city.h"
+#include "scenes/part_end.h"
+#include "scenes/part_motor.h"
+#include "scenes/part_rail.h"
+#include "scenes/part_truck.h"
+#include "scenes/part_video.h"
+#include "sequence/clock.h"
+
+parts* scene_slots[chain_count] = {};
+parts* loading_slot = nullptr;
+double load_time_seconds = 0;
+
+namespace {
+
+// Redraws the loading screen while the loaders report progress (only with the defaults switch).
+void draw_loading_progress(double fraction) {
+    if (!loading_slot) return;
+    double step = fraction * 0.567;
+    loading_slot->run_frame(&step, g_render, &g_frame_state);
+    window_swap();
+}
+
+}  // namespace
+
+void run_start_up() {
+    // Reading "state.txt" (state-loading switch) and opening the asset report (asset-report
+    // switch) come first here, once they exist.
+    scene_carry = 0;
+    g_render.progress_hook = g_config.defaults ? draw_loading_progress : nullptr;
+
+    glewExperimental = GL_TRUE;
+    glewInit();
+    glGetError();
+
+    const int32_t w = g_screen.render_width, h = g_screen.render_height;
+    // Target 0 is multisampled whether or not antialiasing was chosen.
+    create_render_target(g_render, 0, w, h, 4);
+    create_render_target(g_render, 1, w / 4, h / 4, 0);
+    create_render_target(g_render, 2, w / 2, h / 2, 0);
+
+    debug_text.clear();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    const double load_start = timer_seconds();
+
+    // The loads read sequence_mode from this record; the first scene frame replaces it.
+    auto* loading_state = new frame_state();
+    loading_state->sequence_mode = g_config.mode_word == -1 ? 0 : 1;
+    g_render.current_frame_state = loading_state;
+
+    // The loading screen (part_start: load_scene, one run_frame with a step of 0, swap) is
+    // created here once scenes/part_start.h exists.
+
+    if (g_config.mode_word != -1) {
+        scene_slots[chain_video] = new part_video();
+        scene_slots[chain_video]->load_scene(g_render);
+        scene_slots[chain_motor] = new part_motor();
+        scene_slots[chain_motor]->load_scene(g_render);
+        scene_slots[chain_truck] = new part_truck();
+        scene_slots[chain_truck]->load_scene(g_render);
+        scene_slots[chain_rail] = new part_rail();
+        scene_slots[chain_rail]->load_scene(g_render);
+        scene_slots[chain_boat] = new part_boat();
+        scene_slots[chain_boat]->load_scene(g_render);
+        scene_slots[chain_city] = new part_city();
+        scene_slots[chain_city]->load_scene(g_render);
+        scene_slots[chain_end] = new part_end();
+        scene_slots[chain_end]->load_scene(g_render);
+    } else {
+        glClearColor(0, 0, 0, 0);
+        window_swap();
+        // The game (part_game in slot 0, then its load_scene) is created here once it exists.
+    }
+
+    if (g_config.soundtrack) start_soundtrack();
+    // The asset report (asset-report switch) is written here, once it exists.
+    load_time_seconds = timer_seconds() - load_start;
+
+    clock_start();
+    // The frame log (frame-log switch) opens here, once it exists.
+
+    frame_state& fs = g_frame_state;
+    fs.mark_pos[0] = fs.mark_pos[1] = fs.mark_pos[2] = 0;
+    std::memset(fs.active, 0, sizeof fs.active);
+    std::memset(fs.finished, 0, sizeof fs.finished);
+    fs.active[chain_video] = 1;
+}

@@ -1,0 +1,21 @@
+// The start-up sequence: everything between the moment the window's context is current and the
+// first frame. Prepares the render context and the three render targets, puts the loading
+// picture on screen, creates every scene and loads its assets in chain order, starts the
+// soundtrack and then the clock, so that loading time never counts on the clock.
+//
+// Use: run_start_up once, from the OpenGL initialisation of the window (app/gl_window.cpp).
+// It either completes or ends the process (a missing asset or soundtrack, no sound device:
+// the loaders and start_soundtrack show their messages). Main thread, context current.
+#pragma once
+
+#include "sequence/parts.h"
+
+// The scenes of the chain in slots 0..6 (the game alone in slot 0 in game mode); never freed
+// one by one except slot 0 at the end of the show.
+extern parts* scene_slots[chain_count];
+// The loading screen, outside the chain.
+extern parts* loading_slot;
+// Seconds spent loading (kept for diagnostics).
+extern double load_time_seconds;
+
+void run_start_up();
