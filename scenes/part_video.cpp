@@ -1,17 +1,240 @@
 #include "scenes/part_video.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/show_config.h"
+#include "geometry/debris.h"
+#include "render/compositor.h"
+#include "render/lit_mesh.h"
 #include "render/render_context.h"
+#include "render/render_target.h"
+#include "render/shader_effects.h"
+#include "render/text_billboard.h"
+#include "render/texture_loader.h"
+#include "sequence/random15.h"
+
+namespace {
+
+double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+double ease(double x, double k) { return ease_cosine(x, k); }
+double pulse(double t, double t0, double k) {
+    return clamp01(2 * std::sin(M_PI * clamp01((t - t0) * k)));
+}
+double distance(const vec3& c, double x, double y, double z) {
+    const double dx = c.x - x, dy = c.y - y, dz = c.z - z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Starts an object matrix for program p: the transforms that follow go onto the texture matrix,
+// which object_matrix_hand_over passes to the vertex program as "ModelViewObject".
+void object_matrix_begin() {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+}
+void object_matrix_hand_over(render_context& ctx, int p) {
+    set_param_texture_matrix(ctx, p, 14);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// The model effect's draw with nothing drawn: loads the camera, light and matrices into p and
+// binds the two textures to its fragment program.
+void effect_prime(render_context& ctx, int model, int32_t texture_a, int32_t texture_b, int p) {
+    ctx.model_angle = 0;
+    ctx.model_axis = vec3_make(0.2f, -0.3f, 1.0f);
+    ctx.model_scale = vec3_make(1, 1, 1);
+    ctx.draw_fraction = 0;
+    draw_lit_mesh(ctx, model, texture_a, texture_b, p, &ctx.camera, &ctx.light, ctx.anim_time);
+    ctx.draw_fraction = 1;
+    ctx.model_scale = vec3_make(1, 1, 1);
+}
+
+// A direction drawn from three random numbers, normalised and scaled to 400.
+vec3 random_direction_400() {
+    const double x = 2 * random_unit() - 1;
+    const double y = 2 * random_unit() - 1;
+    const double z = 2 * random_unit() - 1;
+    vec3 v = vec3_make(float(x), float(y), float(z));
+    vec_normalize(v);
+    return vec3_make(v.x * 400, v.y * 400, v.z * 400);
+}
+
+void camera_look(const render_context& ctx) {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera_apply(ctx);
+}
+
+}  // namespace
 
 double video_advance_time(double local_time, double* frame_dt) {
     if (local_time >= video_speed_up_from) *frame_dt *= video_speed_up;
     return local_time + *frame_dt;
 }
 
+double video_z_near(double t) { return 36 - 30 * clamp01(0.3 * (t - 20)); }
+
+int32_t video_frame_slot(double t) {
+    const int64_t frame = int64_t(30 * std::max(t - 3, 0.0));
+    return video_frame_base + int32_t(frame % video_frame_count);
+}
+
+camera_rig video_camera(double t) {
+    camera_rig camera;
+    camera_rig_set(camera, 320 - 10 * t, 120 + 15 * t, 0, 0, 0, -50, 0, -0.2, 1);
+    const double e = t >= 29 ? 20 * ease(clamp01(0.3 * (t - 29)), 2) : 0;
+    camera_rig key;
+    camera_rig_set(key, 50 * (2 - 0.15 * (e + t - 7)),
+                   390 - 9 * (t - ease_slow_start(0.5 * std::max(t - 27, 0.0)) - 4),
+                   -19.5 * ease(clamp01(0.15 * (t - 22)), 1), 0, 0, 0, 0, 0.1, 1);
+    const double f = ease(clamp01(0.1 * (t - 5)), 1);
+    camera_rig_lerp(camera, f, camera, key);
+    return camera;
+}
+
+video_tremor video_shake(double t, const recorded_path& path, camera_rig& camera) {
+    video_tremor out;
+    uint32_t i = 0;
+    if (!recorded_path_tremor_index(path, 35 * t, i)) return out;
+    vec3 dir = camera.target - camera.eye;
+    vec_normalize(dir);
+    vec_normalize(dir);
+    const vec3 right = dir * camera.up;
+    const double s = 3 * std::sin(M_PI * clamp01(0.3 * (t - 29.5)));
+    const double b = 0.011 + 0.0066 * s;
+    const double k = b * (s + 1);
+    const vec3& p = path.samples[i];
+    camera.target = camera.target + right * float(p.x * k) + camera.up * float(p.y * k);
+    out.right_v = 0.01 * 0.8 * b * 1.1 * p.x;
+    out.up_v = 0.01 * 0.8 * b * 1.1 * p.y;
+    return out;
+}
+
+double video_debris_param(const vec3& c, double t) {
+    const double e2 = 0.04 * distance(c, 90, -3, 43.6);
+    const double e3 = 0.056 * distance(c, 117, -43, -13.4);
+    const double e4 = 0.04 * distance(c, -3, -13, 16.4);
+    const double e_a = 0.176 * distance(c, -127, -9.5, 10.6);
+    const double d1 = distance(c, -155, -58.5, 37.6);
+    const double m = std::min(e2, e3);
+    const double d = 1.48 * e4 >= m ? m : 100000000.0;
+    const double a =
+        10.05 * ease(std::min(0.4 * std::max(t + 11 - std::min(e_a, 0.44 * d), 0.0), 10.05) / 10.05, 2);
+    const double b = 3.6 * std::max(t - 4 - 4 * d, 0.0);
+    const double w = 0.04 * d1;
+    const double c_wave = clamp01(0.35 * (t - 24)) * 15 * (t - 24) / (0.1 + w * w * w);
+    return a + b + c_wave;
+}
+
+vec3 video_debris_velocity(const vec3& c, double a, double b, double e) {
+    vec3 d = vec3_make(c.x - video_wall_x - 80, c.y - video_wall_y - 60, c.z - video_wall_z + 70);
+    vec_normalize(d);
+    return vec3_make(float(250 * d.x + 120 * (2 * e - 1)), float(250 * d.y + 120 * (2 * b - 1) - 150),
+                     float(250 * d.z + 120 * (2 * a - 1)));
+}
+
+double video_multip(double t) {
+    return 0.1 + pulse(t, 7, 0.6) + pulse(t, 10.7, 0.45) + pulse(t, 16.2, 0.55) + pulse(t, 21, 0.5) +
+           0.3 * pulse(t, 28, 0.4) + 3 * clamp01(t - 29);
+}
+
+double video_wall_ttime(double t) {
+    if (t <= 22) {
+        const double r = std::max(0.2 * t, 0.0);
+        return r * r;
+    }
+    return 10 - std::pow(std::max(1.6 * (t - 22), 0.0), 0.7);
+}
+
+double video_room_ttime(double t) {
+    if (t <= 22) return std::max(0.2 * (t - 5), 0.0);
+    return 10 - std::pow(std::max(1.6 * (t - 22), 0.0), 0.7);
+}
+
+double video_final_alpha(double t) {
+    return 0.15 + 0.5 * (1 - ease(clamp01(0.4 * (t - 2)), 1)) +
+           0.6 * ease_slow_start(0.5 * std::max(t - 35, 0.0));
+}
+
+double video_tile_scale(double t, double angle) {
+    const double ripple = (t - 2.7) - 0.05 * angle;
+    double f = ease(clamp01(0.25 * ripple), 1);
+    if (t > 10) f -= clamp01(0.2 * (t - 32));
+    return f;
+}
+
 part_video::part_video() = default;
 
-void part_video::load_scene(render_context& ctx) { local_time = 0; }
+void part_video::load_scene(render_context& ctx) {
+    local_time = 0;
+    const int32_t w = g_screen.render_width, h = g_screen.render_height;
+    create_noise_texture(ctx, target_quarter, w / 4, h / 4);
+    create_noise_texture(ctx, target_half, w / 2, h / 2);
+    create_noise_texture(ctx, target_full, w, h);
+    create_noise_texture(ctx, target_full_b, w, h);
+    attach_target_texture(ctx, 0, 0, target_full);
+    attach_target_texture(ctx, 0, 1, target_full_b);
+    attach_target_texture(ctx, 1, 0, target_quarter);
+    attach_target_texture(ctx, 2, 0, target_half);
+
+    load_jpeg_texture(ctx, "textures/pattern5.jpg", image_base + 10);
+    load_jpeg_texture(ctx, "textures/bg08.jpg", image_base + 90);
+    load_jpeg_alpha_texture(ctx, "textures/blob41b.jpg", "textures/blob41b.jpg", image_base + 20);
+    load_jpeg_texture(ctx, "textures/cloudt2.jpg", image_base + 30);
+
+    mesh_load(hex_mesh, "meshes/hex4.obj", 1);
+    mesh_load(wall_mesh, "meshes/walls2.obj", 2);
+    mesh_load(debris_mesh, "meshes/walls.obj", 82);
+    mesh_load(room_mesh_global, "meshes/room2.obj", 3);
+
+    // The clip's frames are grey pictures; clamping keeps the projector's edge from repeating.
+    for (int i = 1; i <= video_frames; ++i) {
+        char name[100];
+        if (i <= 9) std::snprintf(name, sizeof name, "test_video2//000%d.png", i);
+        else if (i <= 99) std::snprintf(name, sizeof name, "test_video2//00%d.png", i);
+        else if (i <= 999) std::snprintf(name, sizeof name, "test_video2//0%d.png", i);
+        else std::snprintf(name, sizeof name, "test_video2//%d.png", i);
+        decoded_image frame;
+        load_png_image(name, png_mode::grey, frame);
+        upload_image_texture(ctx, frame, i + 9999);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    debris_build(debris_mesh, 0.05);
+    random15_seed(4242342424u);
+    for (debris_piece& piece : debris_mesh.pieces) {
+        random_unit();
+        const vec3 c = piece.rest_position;
+        const double a = random_unit(), b = random_unit(), e = random_unit();
+        piece.velocity = video_debris_velocity(c, a, b, e);
+        if (c.y < -120) piece.velocity = vec3_make(float(200 + 20 * random_unit()), 0, 70);
+        piece.acceleration = vec3_make(0, 0, -90);
+    }
+    debris_bake(debris_mesh, 12, 20);
+
+    load_model_effect(ctx, "cgeffects/vertex_projection_anisotropic.cpp",
+                      "cgeffects/fragment_projection_anisotropic2hh.cpp", "meshes/box.3ds", box_model,
+                      model_texture, fx_projection);
+    load_effect(ctx, "cgeffects/vertex_projection_anisotropic4.cpp",
+                "cgeffects/fragment_projection_anisotropic2box.cpp", fx_wall);
+    load_effect(ctx, "cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", fx_train);
+    load_fragment_effect(ctx, "cgeffects/fragment_blur256.cpp", fx_blur);
+    load_fragment_effect(ctx, "cgeffects/fragment_blur256FOV.cpp", fx_blur_fov);
+    load_fragment_effect(ctx, "cgeffects/fragment_Blur_circular.cpp", fx_circle);
+    load_fragment_effect(ctx, "cgeffects/fragment_bend3.cpp", fx_bend);
+    load_fragment_effect(ctx, "cgeffects/fragment_wireframe.cpp", fx_wire);
+
+    recorded_path_load(path, "meshes/try1.sav");
+}
 
 void part_video::run_frame(double* frame_dt, render_context& ctx, frame_state* state) {
     if (state->sequence_mode == 1 && (!state->active[chain_video] || state->finished[chain_video]))
@@ -21,14 +244,251 @@ void part_video::run_frame(double* frame_dt, render_context& ctx, frame_state* s
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     ctx.current_frame_state = state;
     frame_copy = *state;
-    if (local_time >= video_end_time) {
-        scene_carry = local_time - video_end_time;
+    const double t = local_time;
+    ctx.z_near = video_z_near(t);
+    ctx.z_far = 750;
+    if (t >= video_end_time) {
+        scene_carry = t - video_end_time;
         glPopAttrib();
         state->finished[chain_video] = 1;
         state->active[chain_video + 1] = 1;
         return;
     }
-    glClearColor(0.015f, 0.02f, 0.025f, 1.0f);
+
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bind_render_target(ctx, target_full, 2);
+
+    ctx.camera = video_camera(t);
+    const video_tremor tremor = video_shake(t, path, ctx.camera);
+    ctx.light = ctx.camera;
+    ctx.light.eye.x -= 420;
+
+    draw_video(ctx, 1);
+
+    const compositor_programs fx{fx_blur, fx_wire, fx_bend};
+    compositor_blur_combine(ctx, fx, w, h);
+    set_param_float(ctx, fx_bend, "alpha", video_final_alpha(t));
+    set_param_float(ctx, fx_bend, "RightV", tremor.right_v);
+    set_param_float(ctx, fx_bend, "UpV", tremor.up_v);
+    compositor_finish(ctx, fx, w, h, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glFlush();
+
+    // The sky set-up in draw_video leaves one push more than it pops.
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopMatrix();
     glPopAttrib();
+}
+
+void part_video::draw_video(render_context& ctx, int pass) {
+    const double t = local_time;
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    const double aspect = h > 0 ? double(w) / h : 1.0;
+
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(55 + ctx.fov_offset, aspect, ctx.z_near, ctx.z_far);
+    glMatrixMode(GL_MODELVIEW);
+
+    set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
+    set_param_float(ctx, fx_projection + 1, "ttime", t);
+    set_param_float(ctx, fx_projection + 1, "multip", video_multip(t));
+
+    glLoadIdentity();
+    disable_programs(ctx);
+    glDisable(GL_CULL_FACE);
+
+    const double x = 0.15 * (clamp01(0.5 * (t - 6)) - clamp01(0.5 * (t - 36.1)));
+    glClearColor(float(0.1 * x), float(0.13 * x), float(0.16 * x), 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glColor3f(1, 0.6f, 0.2f);
+
+    effect_prime(ctx, box_model, video_frame_slot(t), image_base + 90, fx_projection);
+
+    // The tile field: each tile grows from nothing when the ripple reaches it.
+    bind_program(ctx, fx_projection);
+    bind_program(ctx, fx_projection + 1);
+    enable_programs(ctx);
+    random15_seed(4234234);
+    for (int a = -20; a <= 19; ++a)
+        for (int b = -9; b <= 11; ++b) {
+            object_matrix_begin();
+            glTranslatef(float(2.6775 * a), float(0.1 * std::sin(1.98 * t + 0.02 * b)),
+                         float(2.9925 * b + (a % 2)));
+            const double speed = random_unit() + 3;
+            const double angle = 30 * std::sin(1.2 * std::sqrt(double(a * a + b * b)) - speed * 0.9 * t);
+            glRotatef(float(angle), 1, -0.2f, float(2 * random_unit() - 1));
+            const float f = float(video_tile_scale(t, angle));
+            glEnable(GL_CULL_FACE);
+            glScalef(1.54f * f, 1.54f * f, 1.54f * f);
+            object_matrix_hand_over(ctx, fx_projection);
+            glColor3f(0.7f, 0.7f, 0.6f);
+            mesh_draw(hex_mesh);
+            glPopMatrix();
+        }
+
+    effect_prime(ctx, box_model, image_base + 90, image_base + 90, fx_wall);
+    bind_program(ctx, fx_wall);
+    bind_program(ctx, fx_wall + 1);
+    enable_programs(ctx);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+
+    set_param_float(ctx, fx_wall + 1, "ttime", video_wall_ttime(t));
+    random15_seed(4234234);
+    object_matrix_begin();
+    glTranslatef(video_wall_x, video_wall_y, video_wall_z);
+    object_matrix_hand_over(ctx, fx_wall);
+    glColor3f(0.7f, 0.7f, 0.6f);
+    mesh_draw(wall_mesh);
+    glPopMatrix();
+
+    for (debris_piece& piece : debris_mesh.pieces)
+        debris_pose(piece, video_debris_param(piece.rest_position, t));
+
+    object_matrix_begin();
+    glTranslatef(video_wall_x, video_wall_y, video_wall_z);
+    object_matrix_hand_over(ctx, fx_wall);
+    glColor3f(0.4f, 0.7f, 0.9f);
+    random15_seed(423423);
+    // Face k of a piece lies opposite corner 3 - k, in the order its normal was built from.
+    static const int face_corners[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
+    glBegin(GL_TRIANGLES);
+    for (const debris_piece& piece : debris_mesh.pieces)
+        for (int k = 0; k < 4; ++k) {
+            const vec3& n = piece.posed_normals[k];
+            glNormal3f(n.x, n.y, n.z);
+            for (int corner : face_corners[k]) {
+                const vec3& p = piece.posed_corners[corner];
+                glVertex3f(piece.position.x + p.x, piece.position.y + p.y, piece.position.z + p.z);
+            }
+        }
+    glEnd();
+    glPopMatrix();
+
+    set_param_float(ctx, fx_wall + 1, "ttime", video_room_ttime(t));
+    for (int i = 0; i <= 2; ++i) {
+        object_matrix_begin();
+        glTranslatef(260.0f * i, -220, -80);
+        if (i == 1) glTranslatef(0, 0, 60);
+        glScalef(1, 1, 1);
+        glRotatef(-10, 0, 0, 1);
+        glRotatef(90, 0, 1, 0);
+        glRotatef(90, 0, 0, 1);
+        object_matrix_hand_over(ctx, fx_wall);
+        glColor3f(0.4f, 0.7f, 0.9f);
+        mesh_draw(room_mesh_global);
+        glPopMatrix();
+    }
+    if (t < 11) {
+        object_matrix_begin();
+        glTranslatef(-400, 200, -80);
+        glScalef(1, 1, 1);
+        glRotatef(-108, 0, 0, 1);
+        glRotatef(90, 0, 1, 0);
+        glRotatef(90, 0, 0, 1);
+        object_matrix_hand_over(ctx, fx_wall);
+        glColor3f(0.4f, 0.7f, 0.9f);
+        mesh_draw(room_mesh_global);
+        glPopMatrix();
+    }
+
+    // The sky in fixed function. The push here is popped by run_frame.
+    random15_seed(42343);
+    disable_programs(ctx);
+    reset_render_state();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(65, aspect, 1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    camera_apply(ctx);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+
+    const double star_in = ease(clamp01(0.3 * t), 1), star_out = clamp01(0.2 * (t - 29));
+    glPointSize(2);
+    glBegin(GL_POINTS);
+    for (int i = 0; i < 2500; ++i) {
+        const float grey = float(0.2 * (random_unit() + 0.2) * star_in * (1 - star_out));
+        glColor3f(grey, grey, grey);
+        const vec3 v = random_direction_400();
+        glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
+
+    if (t < 30) {
+        disable_programs(ctx);
+        glPushMatrix();
+        camera_look(ctx);
+        reset_render_state();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glColor3f(0.4f, 0.3f, 0.3f);
+        glEnable(GL_TEXTURE_2D);
+        bind_texture(ctx, image_base + 20);
+        random15_seed(42342447);
+        const vec3 v = random_direction_400();
+        glDepthMask(GL_FALSE);
+        glTranslatef(v.x, v.y, v.z + 190);
+        draw_billboard(0, 50, 50, true);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glPopMatrix();
+
+        if (t < 12) {
+            const double fade = clamp01(0.5 * t);
+            for (int i = 0; i <= 2; ++i) {
+                glPushMatrix();
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE);
+                glTranslatef(v.x, v.y, v.z + 190);
+                glTranslatef(0, 0, float(11 * std::sin(4 * i + 0.8 * t) + 30 * i));
+                if (i == 2) glColor3f(float(0.05 * fade), float(0.04 * fade), float(0.04 * fade));
+                else glColor3f(float(0.03 * fade), float(0.05 * fade), float(0.08 * fade));
+                glEnable(GL_TEXTURE_2D);
+                bind_texture(ctx, image_base + 30);
+                const double angle = i == 2 ? 130.0 : 170.0 + (40 * i - 48);
+                draw_billboard(angle, 150, 150, true);
+                glDisable(GL_TEXTURE_2D);
+                glDisable(GL_BLEND);
+                glPopMatrix();
+            }
+        }
+    }
+
+    if (t < 30) {
+        disable_programs(ctx);
+        glPushMatrix();
+        camera_look(ctx);
+        reset_render_state();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glEnable(GL_TEXTURE_2D);
+        bind_texture(ctx, image_base + 20);
+        random15_seed(42342447);
+        random_unit();
+        random_unit();
+        random_unit();
+        const double k = clamp01(t - 12) - clamp01(t - 26);
+        glColor3f(float(k), float(0.8 * k), float(0.2 * k));
+        glDepthMask(GL_FALSE);
+        glTranslatef(196.5f, -40, -30);
+        if (k > 0.0001) draw_billboard(0, 117, 117, true);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glPopMatrix();
+    }
 }

@@ -2,15 +2,19 @@
 // field of hexagonal tiles lit by a projected video clip, a wall bursts into shards in waves, and
 // from local 29 the whole show runs 1.1 times faster while the camera shakes and pulls back.
 //
-// Start-up constructs it with `new part_video()` and calls load_scene once; the dispatcher calls
-// run_frame every frame, and the scene gates itself on the chain flags. The pure timing and
-// camera formulas live in free functions (video_*) so they can be checked without a GL context.
-// Missing assets end the program at load time through the loaders' own message boxes.
-// Main thread only.
+// Start-up constructs it with `new part_video()` and calls load_scene once (render-target
+// textures, textures, meshes, the 838 video frames, the baked shards, effects, recorded path);
+// the dispatcher calls run_frame every frame and the scene gates itself on the chain flags. The
+// timing and camera formulas are free functions (video_*) so they can be checked without a GL
+// context. Missing textures or effect files end the program in their loaders with a message box;
+// a missing video frame leaves its slot without a texture. Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "geometry/camera_rig.h"
+#include "geometry/mesh.h"
+#include "geometry/recorded_path.h"
 #include "render/vec_math.h"
 #include "sequence/parts.h"
 
@@ -21,17 +25,73 @@ constexpr double video_end_time = 39.0;
 // Local time from which the shared frame step is scaled by video_speed_up.
 constexpr double video_speed_up_from = 29.0;
 constexpr double video_speed_up = 1.1;
+// The clip: frames in texture slots video_frame_base + i, played at 30 per second from local 3.
+constexpr int32_t video_frame_base = 10000;
+constexpr int32_t video_frame_count = 838;
+// Where both walls stand (the shard positions are relative to it).
+constexpr float video_wall_x = 0, video_wall_y = 57, video_wall_z = -16.4f;
 
 // Advances the scene's local time by one frame: scales *frame_dt in place when the time before
 // the advance has reached the speed-up point, then returns the new local time.
 double video_advance_time(double local_time, double* frame_dt);
+// Near plane: 36 until local 20, down to 6 by about 23.3.
+double video_z_near(double t);
+// The texture slot of the video frame shown at local time t (frame 0 until local 3; the clip
+// restarts after 838 frames).
+int32_t video_frame_slot(double t);
+// The viewer before the tremor: the opening shot, blended from local 5 to 15 into the sweep.
+camera_rig video_camera(double t);
+
+// The hand-held tremor at local t: moves the rig's target and gives the final pass's "RightV"
+// and "UpV". With fewer than two recorded samples nothing moves and both offsets are 0.
+struct video_tremor {
+    double right_v = 0, up_v = 0;
+};
+video_tremor video_shake(double t, const recorded_path& path, camera_rig& camera);
+
+// Track parameter of a shard whose rest centre (wall coordinates) is c: the sum of the three
+// waves. A shard nearer the still point (-3, -13, 16.4) than 1/1.48 of its distance measure to
+// the wave-B centres takes no part in wave B.
+double video_debris_param(const vec3& c, double t);
+// The shards' launch velocity from their rest centre and three random draws a, b, e in 0..1.
+vec3 video_debris_velocity(const vec3& c, double a, double b, double e);
+
+// Shader and compositor values over local time.
+double video_multip(double t);      // brightness pulses of the tiles
+double video_wall_ttime(double t);  // "ttime" of the standing wall and the shards
+double video_room_ttime(double t);  // "ttime" of the rooms
+double video_final_alpha(double t); // "alpha" of the final pass
+// Scale factor (before the 1.54 of the tile) of a tile whose rotation angle is `angle` degrees.
+double video_tile_scale(double t, double angle);
 
 class part_video : public parts {
 public:
     part_video();
     void run_frame(double* frame_dt, render_context& ctx, frame_state* state) override;
     void load_scene(render_context& ctx) override;
+    void draw_video(render_context& ctx, int pass);
 
+    recorded_path path;  // the hand-held camera motion
+
+    mesh hex_mesh;     // "meshes/hex4.obj", list 1
+    mesh wall_mesh;    // "meshes/walls2.obj", list 2
+    mesh debris_mesh;  // "meshes/walls.obj", list 82; its pieces are the shards
+    int32_t target_half = 3;
+    int32_t fx_circle = 7021;
+    int32_t fx_blur = 7023;
+    int32_t fx_bend = 7031;
+    int32_t fx_blur_fov = 7029;
+    int32_t fx_wire = 7027;
     double local_time = 0;
+    int32_t image_base = 7000;
     frame_state frame_copy{};
+    int32_t target_full = 0;
+    int32_t target_full_b = 11;
+    int32_t target_quarter = 2;
+    int32_t model_texture = 1;
+    int32_t box_model = 7000;
+    int32_t fx_projection = 7002;
+    int32_t fx_wall = 7042;
+    int32_t fx_train = 7034;
+    int32_t video_frames = video_frame_count;
 };

@@ -1,0 +1,52 @@
+// Fragment half of the architecture effect: flat concrete lit from the projector light with a
+// vertically brushed highlight, a sky fill from above (z is up), the projector's picture (light)
+// thrown onto the faces that see it, and haze with distance.
+//
+// ttime is how far the surfaces have woken: 0 leaves them almost black, from about 3 they are
+// fully lit. A thin bright band rises up the surfaces as ttime grows (world height
+// -90 + 14 ttime) and sinks again as it falls; the band goes to the second output, so the
+// compositor makes it glow.
+#version 120
+
+uniform sampler2D decal;
+uniform sampler2D light;
+uniform float ttime;
+
+void main()
+{
+    vec3 n = normalize(gl_TexCoord[1].xyz);
+    vec3 world = gl_TexCoord[6].xyz;
+    vec3 to_eye_full = gl_TexCoord[4].xyz;
+    vec3 to_eye = normalize(to_eye_full);
+    vec3 to_light = normalize(gl_TexCoord[5].xyz);
+    // The shards and the rooms' inner faces are seen from both sides.
+    if (dot(n, to_eye) < 0.0) n = -n;
+
+    float diffuse = max(dot(n, to_light), 0.0);
+    float fill = 0.55 + 0.45 * n.z;
+    vec3 h = normalize(to_light + to_eye);
+    float along = dot(vec3(0.0, 0.0, 1.0), h);
+    float spec = pow(sqrt(max(1.0 - along * along, 0.0)), 40.0) * diffuse;
+
+    vec3 projected = vec3(0.0);
+    vec4 lp = gl_TexCoord[2];
+    if (lp.w > 0.0) {
+        vec2 luv = lp.xy / lp.w;
+        if (all(greaterThan(luv, vec2(0.0))) && all(lessThan(luv, vec2(1.0))))
+            projected = texture2D(light, luv).rgb * diffuse;
+    }
+
+    float alive = smoothstep(0.0, 3.0, ttime);
+    vec3 base = gl_Color.rgb;
+    vec3 col = base * (0.05 + alive * (0.5 * diffuse + 0.22 * fill)) +
+               alive * (0.45 * projected * base + 0.35 * spec);
+
+    float front = -90.0 + 14.0 * ttime;
+    float band = exp(-pow((world.z - front) / 2.5, 2.0)) * step(0.02, ttime);
+    vec3 glow = band * vec3(0.55, 0.8, 1.0);
+    col += 0.5 * glow;
+
+    float haze = exp(-max(length(to_eye_full) - 260.0, 0.0) / 420.0);
+    gl_FragData[0] = vec4(col * haze, 1.0);
+    gl_FragData[1] = vec4((glow + 0.25 * spec * alive) * haze, 1.0);
+}
