@@ -27,7 +27,7 @@ struct program_info {
 };
 
 struct runtime_state {
-    GLuint pipeline = 0;                       // the one program pipeline, bound for good
+    GLuint pipeline = 0;                       // the one program pipeline, bound while a stage runs
     GLuint bound[2] = {0, 0};                  // per stage: vertex, fragment
     bool enabled[2] = {false, false};
     GLuint stand_in[2] = {0, 0};               // the programs that draw nothing, per stage
@@ -55,7 +55,6 @@ bool ensure_pipeline() {
     glGenProgramPipelines(1, &g_runtime.pipeline);
     // A program made current with glUseProgram would hide the pipeline; nobody here uses one.
     glUseProgram(0);
-    glBindProgramPipeline(g_runtime.pipeline);
     return g_runtime.pipeline != 0;
 }
 
@@ -65,6 +64,10 @@ void apply_stage(shader_stage stage) {
     int i = stage_index(stage);
     GLuint program = g_runtime.enabled[i] ? g_runtime.bound[i] : 0;
     glUseProgramStages(g_runtime.pipeline, stage_bit(stage), program);
+    // A bound pipeline with no program in any stage is refused at draw time by some drivers
+    // (Mesa reports GL_INVALID_OPERATION); with nothing to run, no pipeline is bound at all.
+    bool any = (g_runtime.enabled[0] && g_runtime.bound[0]) || (g_runtime.enabled[1] && g_runtime.bound[1]);
+    glBindProgramPipeline(any ? g_runtime.pipeline : 0);
 }
 
 std::string shader_log(GLuint shader) {

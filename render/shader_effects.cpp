@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/message_box.h"
+#include "render/model_import.h"
 #include "render/render_context.h"
 
 namespace {
@@ -78,8 +79,7 @@ void load_effect(render_context& ctx, const char* vertex_file, const char* fragm
 
 void load_model_effect(render_context& ctx, const char* vertex_file, const char* fragment_file,
                        const char* model_file, int model_slot, int32_t texture_slot, int p) {
-    // TODO(model import): import_3ds_model(ctx, model_file, model_slot, 1.0) once
-    // render/model_import.h is in the tree.
+    import_3ds_model(ctx, model_slot, 1.0, model_file);
     glActiveTexture(GL_TEXTURE0);
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -1,0 +1,24 @@
+// Blur role of the compositor: a soft 9-tap kernel, one output pixel wide. Applied once from the
+// full picture into the half-size target and then six times in place, it spreads bright areas
+// into a wide glow.
+#version 120
+
+uniform sampler2D decal;
+
+void main()
+{
+    vec2 uv = gl_TexCoord[0].xy;
+    // One output pixel in texture units: the full-screen quad maps 0..1 over the viewport.
+    vec2 px = vec2(abs(dFdx(uv.x)), abs(dFdy(uv.y)));
+    vec2 d = px * 1.2;
+    vec4 sum = texture2D(decal, uv) * 0.2;
+    sum += texture2D(decal, uv + vec2( d.x, 0.0)) * 0.125;
+    sum += texture2D(decal, uv + vec2(-d.x, 0.0)) * 0.125;
+    sum += texture2D(decal, uv + vec2(0.0,  d.y)) * 0.125;
+    sum += texture2D(decal, uv + vec2(0.0, -d.y)) * 0.125;
+    sum += texture2D(decal, uv + vec2( d.x,  d.y)) * 0.075;
+    sum += texture2D(decal, uv + vec2(-d.x,  d.y)) * 0.075;
+    sum += texture2D(decal, uv + vec2( d.x, -d.y)) * 0.075;
+    sum += texture2D(decal, uv + vec2(-d.x, -d.y)) * 0.075;
+    gl_FragColor = sum;
+}
