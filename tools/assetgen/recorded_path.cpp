@@ -54,8 +54,8 @@ bool recorded_path_write(const std::string& run_dir) {
     double jitter_x = 0, jitter_y = 0;
     for (int i = 0; i < sample_count; ++i) {
         const int k = i % loop_samples;
-        const double drift_x = 22.0 * loop_noise(k, 30, 3, 101);
-        const double drift_y = 14.0 * loop_noise(k, 26, 3, 202);
+        const double drift_x = 34.0 * loop_noise(k, 30, 3, 101);
+        const double drift_y = 22.0 * loop_noise(k, 26, 3, 202);
         // Breathing: about 0.25 Hz, mostly up and down with a little side roll.
         const double breath = loop_wave(k, 43, 2.5, 303);
         const double tremor_x = 1.6 * loop_noise(k, 1100, 2, 404) + 0.5 * loop_noise(k, 3400, 1, 505);
@@ -68,8 +68,8 @@ bool recorded_path_write(const std::string& run_dir) {
         const float y = float(drift_y + 6.0 * breath + tremor_y + edge * jitter_y);
         const float z = float(4.0 * loop_noise(k, 20, 2, 808) + 1.2 * breath);
         // Roll in degrees: the hand tilts slowly and settles, with a trace of the tremor.
-        const double roll = 5.5 * loop_noise(k, 40, 3, 909) + 0.8 * breath + 0.3 * loop_noise(k, 900, 1, 1010);
-        const double roll_slow = 4.0 * loop_noise(k, 16, 2, 1111);
+        const double roll = 11.0 * loop_noise(k, 40, 3, 909) + 0.8 * breath + 0.3 * loop_noise(k, 900, 1, 1010);
+        const double roll_slow = 7.0 * loop_noise(k, 16, 2, 1111);
         append_le(bytes, &x, 4);
         append_le(bytes, &y, 4);
         append_le(bytes, &z, 4);
