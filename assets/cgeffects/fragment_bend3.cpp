@@ -18,14 +18,16 @@ void main()
     vec2 tremor = vec2(RightV, UpV);
     // Gentle barrel bend, and the tremor shifts the edges more than the centre.
     vec2 bent = 0.5 + c * (1.0 - 0.06 * r2) + tremor * (0.4 + 2.5 * r2);
-    vec2 fringe = tremor * 0.35;
+    vec2 fringe = tremor * 0.2;
     vec2 lo = vec2(0.001), hi = vec2(0.999);
     vec3 col;
     col.r = texture2D(decal, clamp(bent + fringe, lo, hi)).r;
     col.g = texture2D(decal, clamp(bent, lo, hi)).g;
     col.b = texture2D(decal, clamp(bent - fringe, lo, hi)).b;
     vec3 glow = texture2D(decal2, clamp(bent, lo, hi)).rgb;
-    col += 0.8 * glow * glow;
+    // Only what is brighter than the mid tones spreads into the glow around it.
+    vec3 bloom = max(glow - 0.25, 0.0);
+    col += 1.3 * bloom * (0.5 + glow);
     // Film haze: the picture melts into its own glow, lifted off black.
     float haze = clamp(alpha, 0.0, 1.0) * 0.55;
     col = mix(col, glow * 1.15 + 0.04, haze);
