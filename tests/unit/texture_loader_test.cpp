@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "render/render_context.h"
+#include "render/texture_loader.h"
+#include "render_fixtures.h"
+
+namespace {
+
+// Pixel (x, y) of packed RGB.
+const unsigned char* px(const std::vector<uint8_t>& rgb, int width, int x, int y) {
+    return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+}
+
+std::vector<uint8_t> grey_picture(int width, int height, uint8_t level) {
+    return std::vector<uint8_t>(size_t(width) * size_t(height) * 3, level);
+}
+
+}  // namespace
+
+TEST(normal_map_filter, a_flat_picture_gives_the_straight_up_normal_everywhere) {
+    for (uint8_t level : {uint8_t(0), uint8_t(128), uint8_t(255)}) {
+        const std::vector<uint8_t> out = normal_map_filter(grey_picture(5, 4, level).data(), 5, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const unsigned char* p = px(out, 5, x, y);
+                ASSERT_EQ(p[0], 127);
+                ASSERT_EQ(p[1], 127);
+                ASSERT_EQ(p[2], 255);
+            }
+    }
+}
+
+TEST(normal_map_filter, a_bright_column_at_the_left_edge_is_seen_from_the_right_edge) {
+    const int w = 6, h = 4;
+    std::vector<uint8_t> in = grey_picture(w, h, 0);
+    for (int y = 0; y < h; ++y) in[(size_t(y) * w) * 3] = 255;  // red of column 0
+    const std::vector<uint8_t> out = normal_map_filter(in.data(), w, h);
+    // dx = 4 at column w-1 (its right neighbour wraps to column 0) and -4 at column 1:
+    // L = sqrt(17), R = trunc(255 (-+4/sqrt 17 + 1) / 2), B = trunc(255 (1/sqrt 17 + 1) / 2).
+    const struct { int x, r, b; } columns[] = {{w - 1, 3, 158}, {1, 251, 158}, {0, 127, 255}, {3, 127, 255}};
+    for (const auto& c : columns)
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* p = px(out, w, c.x, y);
+            EXPECT_EQ(p[0], c.r) << "column " << c.x;
+            EXPECT_EQ(p[1], 127) << "column " << c.x;
+            EXPECT_EQ(p[2], c.b) << "column " << c.x;
+        }
+}
+
+TEST(normal_map_filter, a_bright_row_at_the_top_is_seen_from_the_bottom_row) {
+    const int w = 4, h = 5;
+    std::vector<uint8_t> in = grey_picture(w, h, 0);
+    for (int x = 0; x < w; ++x) in[size_t(x) * 3] = 255;  // row 0
+    const std::vector<uint8_t> out = normal_map_filter(in.data(), w, h);
+    // The row below the bottom one wraps to row 0: dy = -4 there, +4 on row 1.
+    EXPECT_EQ(px(out, w, 2, h - 1)[1], 251);
+    EXPECT_EQ(px(out, w, 2, 1)[1], 3);
+    EXPECT_EQ(px(out, w, 2, 0)[1], 127);
+}
+
+TEST(flip_rows, reverses_row_order_for_odd_and_even_heights) {
+    for (int h : {1, 2, 3, 4}) {
+        std::vector<uint8_t> rows;
+        for (int r = 0; r < h; ++r) rows.insert(rows.end(), {uint8_t(r), uint8_t(r), uint8_t(r)});
+        flip_rows(rows.data(), 3, h);
+        for (int r = 0; r < h; ++r) EXPECT_EQ(rows[size_t(r) * 3], uint8_t(h - 1 - r)) << h;
+    }
+}
+
+TEST(combine_colour_and_mask, alpha_comes_from_the_mask_green_and_colour_from_the_picture) {
+    const std::vector<uint8_t> colour = {10, 20, 30, 40, 50, 60};
+    const std::vector<uint8_t> mask = {1, 200, 3, 4, 77, 6};
+    const std::vector<uint8_t> rgba = combine_colour_and_mask(colour, 2, 1, mask, 2, 1);
+    EXPECT_EQ(rgba, (std::vector<uint8_t>{10, 20, 30, 200, 40, 50, 60, 77}));
+
+    // A colour picture smaller than the mask: the result has the mask's size, the rest stays 0.
+    const std::vector<uint8_t> wide_mask = {0, 9, 0, 0, 8, 0, 0, 7, 0};
+    const std::vector<uint8_t> small = {10, 20, 30};
+    EXPECT_EQ(combine_colour_and_mask(small, 1, 1, wide_mask, 3, 1),
+              (std::vector<uint8_t>{10, 20, 30, 9, 0, 0, 0, 8, 0, 0, 0, 7}));
+}
+
+class jpeg_decode : public ::testing::Test {
+protected:
+    scratch_dir dir;
+};
+
+TEST_F(jpeg_decode, rows_come_out_bottom_first_and_grey_files_give_equal_channels) {
+    // Top half red, bottom half blue.
+    const std::string path = dir.file("bands.jpg");
+    write_jpeg(path, 16, 16, banded_rgb(16, 16, {{255, 0, 0}, {0, 0, 255}}));
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_EQ(jpeg_decode_file(path, w, h, rgb), jpeg_status::ok);
+    ASSERT_EQ(w, 16);
+    ASSERT_EQ(h, 16);
+    ASSERT_EQ(rgb.size(), size_t(16 * 16 * 3));
+    const unsigned char* first = px(rgb, 16, 3, 0);
+    const unsigned char* last = px(rgb, 16, 3, 15);
+    EXPECT_LT(first[0], 20);  // the first row is the picture's bottom row: blue
+    EXPECT_GT(first[2], 235);
+    EXPECT_GT(last[0], 235);
+    EXPECT_LT(last[2], 20);
+
+    // A one-component file decodes to R = G = B.
+    const std::string grey = dir.file("grey.jpg");
+    {
+        FILE* f = std::fopen(grey.c_str(), "wb");
+        jpeg_compress_struct c;
+        jpeg_error_mgr e;
+        c.err = jpeg_std_error(&e);
+        jpeg_create_compress(&c);
+        jpeg_stdio_dest(&c, f);
+        c.image_width = 8;
+        c.image_height = 8;
+        c.input_components = 1;
+        c.in_color_space = JCS_GRAYSCALE;
+        jpeg_set_defaults(&c);
+        jpeg_start_compress(&c, TRUE);
+        std::vector<unsigned char> row(8, 90);
+        while (c.next_scanline < 8) {
+            JSAMPROW r = row.data();
+            jpeg_write_scanlines(&c, &r, 1);
+        }
+        jpeg_finish_compress(&c);
+        jpeg_destroy_compress(&c);
+        std::fclose(f);
+    }
+    ASSERT_EQ(jpeg_decode_file(grey, w, h, rgb), jpeg_status::ok);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        ASSERT_EQ(rgb[i], rgb[i + 1]);
+        ASSERT_EQ(rgb[i], rgb[i + 2]);
+        ASSERT_NEAR(rgb[i], 90, 2);
+    }
+}
+
+TEST_F(jpeg_decode, missing_truncated_and_foreign_files_are_reported_not_fatal_here) {
+    const std::string good = dir.file("good.jpg");
+    write_jpeg(good, 32, 32, banded_rgb(32, 32, {{200, 100, 50}, {10, 20, 30}}));
+    const std::vector<unsigned char> bytes = read_bytes(good);
+
+    const std::string truncated = dir.file("truncated.jpg");
+    write_bytes(truncated, std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)));
+    const std::string header_only = dir.file("header.jpg");
+    write_bytes(header_only, std::vector<unsigned char>(bytes.begin(), bytes.begin() + 20));
+    const std::string foreign = dir.file("foreign.jpg");
+    write_bytes(foreign, {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+    const std::string empty = dir.file("empty.jpg");
+    write_bytes(empty, {});
+
+    const struct { std::string path; jpeg_status status; } cases[] = {
+        {dir.file("missing.jpg"), jpeg_status::open_failed},
+        {truncated, jpeg_status::decode_failed},
+        {header_only, jpeg_status::decode_failed},
+        {foreign, jpeg_status::decode_failed},
+        {empty, jpeg_status::decode_failed},
+        {good, jpeg_status::ok},
+    };
+    for (const auto& c : cases) {
+        int32_t w = -1, h = -1;
+        std::vector<uint8_t> rgb;
+        EXPECT_EQ(jpeg_decode_file(c.path, w, h, rgb), c.status) << c.path;
+        if (c.status != jpeg_status::ok) {
+            EXPECT_TRUE(rgb.empty()) << c.path;
+        }
+    }
+}
+
+// A PNG whose header declares 900000 x 900000 pixels: libpng accepts the header, and
+// cv::imread throws because the picture exceeds its pixel limit.
+void append_png_chunk(std::vector<unsigned char>& png, const char* type,
+                      const std::vector<unsigned char>& data) {
+    const uint32_t n = uint32_t(data.size());
+    png.insert(png.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    std::vector<unsigned char> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    const uLong crc = crc32(0, body.data(), uInt(body.size()));
+    png.insert(png.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+}
+
+std::vector<unsigned char> oversized_png() {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // 900000 = 0x000DBBA0
+    append_png_chunk(png, "IHDR", {0, 0x0D, 0xBB, 0xA0, 0, 0x0D, 0xBB, 0xA0, 8, 0, 0, 0, 0});
+    append_png_chunk(png, "IDAT", {});
+    append_png_chunk(png, "IEND", {});
+    return png;
+}
+
+TEST_F(jpeg_decode, png_pictures_that_cannot_be_decoded_give_an_empty_image) {
+    const std::string garbage = dir.file("garbage.png");
+    write_bytes(garbage, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const std::string huge = dir.file("huge.png");
+    write_bytes(huge, oversized_png());
+    for (const std::string& path : {dir.file("missing.png"), garbage, huge}) {
+        decoded_image image;
+        image.width = 3;  // whatever it held before
+        EXPECT_FALSE(load_png_image(path, png_mode::grey, image)) << path;
+        EXPECT_TRUE(image.empty()) << path;
+    }
+}
+
+// A broken JPEG ends the program: the loader's message box (printed to standard error as
+// "caption: text", shown to nobody in unattended runs) with the file name, then exit code 0.
+class jpeg_fatal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TALVERA_UNATTENDED", "1", 1);
+        write_jpeg(good, 16, 16, banded_rgb(16, 16, {{1, 2, 3}}));
+        const std::vector<unsigned char> bytes = read_bytes(good);
+        write_bytes(truncated, std::vector<unsigned char>(bytes.begin(), bytes.end() - 40));
+        write_bytes(foreign, {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0});
+    }
+    scratch_dir dir;
+    const std::string good = dir.file("good.jpg");
+    const std::string truncated = dir.file("truncated.jpg");
+    const std::string foreign = dir.file("foreign.jpg");
+    const std::string missing = dir.file("missing.jpg");
+};
+
+TEST_F(jpeg_fatal, missing_or_broken_files_show_the_file_name_and_exit_with_code_0) {
+    render_context& ctx = g_render;
+    EXPECT_EXIT(load_jpeg_texture(ctx, missing, 5), ::testing::ExitedWithCode(0), "Jpg: " + missing);
+    EXPECT_EXIT(load_jpeg_texture(ctx, truncated, 5), ::testing::ExitedWithCode(0), "Jpg !: " + truncated);
+    EXPECT_EXIT(load_jpeg_texture(ctx, foreign, 5), ::testing::ExitedWithCode(0), "Jpg !: " + foreign);
+    EXPECT_EXIT(load_normal_map(ctx, missing, 5), ::testing::ExitedWithCode(0), "Jpg !: " + missing);
+    EXPECT_EXIT(load_normal_map(ctx, truncated, 5), ::testing::ExitedWithCode(0), "Jpg !: " + truncated);
+    EXPECT_EXIT(load_jpeg_alpha_texture(ctx, missing, good, 5), ::testing::ExitedWithCode(0),
+                "Jpg !: " + missing);
+    // The mask is read after the colour file; its own name is the message.
+    EXPECT_EXIT(load_jpeg_alpha_texture(ctx, good, truncated, 5), ::testing::ExitedWithCode(0),
+                "Jpg !: " + truncated);
+    EXPECT_EXIT(load_jpeg_alpha_texture(ctx, good, missing, 5), ::testing::ExitedWithCode(0),
+                "Jpg !: " + missing);
+}
