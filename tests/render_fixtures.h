@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,18 @@ inline std::vector<unsigned char> banded_rgb(int width, int height,
         const auto& c = bands[size_t(std::min(int(bands.size()) - 1, y / band_rows))];
         for (int x = 0; x < width; ++x)
             for (int k = 0; k < 3; ++k) rgb[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(k)] = c[size_t(k)];
+    }
+    return rgb;
+}
+
+// A picture of pseudo-random pixels: its compressed data is mostly scan data, so cutting the
+// file short cuts into the scan rather than into the header.
+inline std::vector<unsigned char> noisy_rgb(int width, int height) {
+    std::vector<unsigned char> rgb(size_t(width) * size_t(height) * 3);
+    uint32_t state = 12345;
+    for (unsigned char& b : rgb) {
+        state = state * 1103515245u + 12345u;
+        b = uint8_t(state >> 16);
     }
     return rgb;
 }

@@ -138,11 +138,13 @@ TEST_F(jpeg_decode, rows_come_out_bottom_first_and_grey_files_give_equal_channel
 
 TEST_F(jpeg_decode, missing_truncated_and_foreign_files_are_reported_not_fatal_here) {
     const std::string good = dir.file("good.jpg");
-    write_jpeg(good, 32, 32, banded_rgb(32, 32, {{200, 100, 50}, {10, 20, 30}}));
+    write_jpeg(good, 64, 64, noisy_rgb(64, 64));
     const std::vector<unsigned char> bytes = read_bytes(good);
+    ASSERT_GT(bytes.size(), 4000u);  // mostly scan data
 
+    // Cut inside the scan data: libjpeg itself only warns and pads the picture.
     const std::string truncated = dir.file("truncated.jpg");
-    write_bytes(truncated, std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)));
+    write_bytes(truncated, std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(bytes.size() * 3 / 4)));
     const std::string header_only = dir.file("header.jpg");
     write_bytes(header_only, std::vector<unsigned char>(bytes.begin(), bytes.begin() + 20));
     const std::string foreign = dir.file("foreign.jpg");
@@ -209,9 +211,9 @@ class jpeg_fatal : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("TALVERA_UNATTENDED", "1", 1);
-        write_jpeg(good, 16, 16, banded_rgb(16, 16, {{1, 2, 3}}));
+        write_jpeg(good, 64, 64, noisy_rgb(64, 64));
         const std::vector<unsigned char> bytes = read_bytes(good);
-        write_bytes(truncated, std::vector<unsigned char>(bytes.begin(), bytes.end() - 40));
+        write_bytes(truncated, std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(bytes.size() * 3 / 4)));
         write_bytes(foreign, {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0});
     }
     scratch_dir dir;
