@@ -24,8 +24,7 @@ namespace {
 
 const char* const window_title = " =       Talvera - Okrim 2009 = ";
 
-// Takes every pending message, then one idle pass: a frame while active, the escape check, the
-// buffer swap (also while minimised) and the one-pass F1. Returns the quit code.
+// Takes the pending messages one by one; with none pending, one idle pass. Returns the quit code.
 int message_loop() {
     for (;;) {
         window_message message;
@@ -34,14 +33,7 @@ int message_loop() {
             window_procedure(message);
             continue;
         }
-        bool go_on = true;
-        if (g_shell.window_active) go_on = dispatch_frame();
-        if ((key_down[vk_escape] || !go_on) && !g_shell.closing) {
-            g_shell.closing = true;
-            g_shell.fade_start = demo_clock;
-        }
-        window_swap();
-        if (key_down[vk_f1]) key_down[vk_f1] = 0;
+        idle_pass();
     }
 }
 

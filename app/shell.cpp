@@ -5,6 +5,8 @@
 #include "app/gl_window.h"
 #include "platform/window.h"
 #include "render/render_context.h"
+#include "sequence/clock.h"
+#include "sequence/dispatcher.h"
 #include "sequence/parts.h"
 
 uint8_t key_down[256] = {};
@@ -32,6 +34,17 @@ void append_middle_button_record() {
     debug_text += "Cam :" + triple_text(fs.cam_pos[0], fs.cam_pos[1], fs.cam_pos[2]) + "  \n";
     debug_text += "Pnt :" + triple_text(fs.mark_pos[0], fs.mark_pos[1], fs.mark_pos[2]) + "  \n \n";
     debug_text += "MCr :" + triple_text(eye.x, eye.y, eye.z) + "  \n \n";
+}
+
+void idle_pass() {
+    bool go_on = true;
+    if (g_shell.window_active) go_on = dispatch_frame();
+    if ((key_down[vk_escape] || !go_on) && !g_shell.closing) {
+        g_shell.closing = true;
+        g_shell.fade_start = demo_clock;
+    }
+    window_swap();
+    if (key_down[vk_f1]) key_down[vk_f1] = 0;
 }
 
 void window_procedure(const window_message& message) {

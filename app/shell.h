@@ -30,6 +30,10 @@ struct shell_state {
 };
 extern shell_state g_shell;
 
+// One idle pass of the message loop: a frame while the window is active, the escape check
+// (the closing fade starts once, at the clock of the first pass that sees escape), the buffer
+// swap (also while minimised, with no frame drawn) and F1 cleared after one pass.
+void idle_pass();
 // Acts on one window message (activation, close, keys, size, mouse buttons).
 void window_procedure(const window_message& message);
 // Appends the three lines of a middle-button record: the game's steering inputs, the mark
