@@ -1,0 +1,146 @@
+#include "gl_fixture.h"
+
+#include <memory>
+#include <vector>
+
+#include "render/render_context.h"
+#include "render/render_target.h"
+#include "render/texture_loader.h"
+
+namespace {
+
+GLint renderbuffer_param(GLuint rb, GLenum what) {
+    GLint v = -1;
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, what, &v);
+    return v;
+}
+
+GLint integer(GLenum what) {
+    GLint v = -1;
+    glGetIntegerv(what, &v);
+    return v;
+}
+
+std::vector<unsigned char> texture_rgba(GLuint name, int width, int height) {
+    std::vector<unsigned char> px(size_t(width) * size_t(height) * 4);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+class render_target : public gl_test {
+protected:
+    std::unique_ptr<render_context> ctx = std::make_unique<render_context>();
+};
+
+}  // namespace
+
+TEST_F(render_target, the_three_start_up_targets_of_a_1366_by_768_picture) {
+    const int w = 1366, h = 768;
+    create_render_target(*ctx, 0, w, h, 4);
+    create_render_target(*ctx, 1, w / 4, h / 4, 0);
+    create_render_target(*ctx, 2, w / 2, h / 2, 0);
+    // The resolve framebuffer of the last target stays bound.
+    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), GLint(ctx->rt_resolve_fbo[2]));
+
+    const struct { int slot, width, height; bool multisampled; } targets[] = {
+        {0, 1366, 768, true}, {1, 341, 192, false}, {2, 683, 384, false}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.slot);
+        for (GLuint rb : {ctx->rt_colour0[t.slot], ctx->rt_colour1[t.slot], ctx->rt_depth[t.slot]}) {
+            ASSERT_NE(rb, 0u);
+            EXPECT_EQ(renderbuffer_param(rb, GL_RENDERBUFFER_WIDTH), t.width);
+            EXPECT_EQ(renderbuffer_param(rb, GL_RENDERBUFFER_HEIGHT), t.height);
+            if (t.multisampled)
+                EXPECT_GE(renderbuffer_param(rb, GL_RENDERBUFFER_SAMPLES), 4);
+            else
+                EXPECT_EQ(renderbuffer_param(rb, GL_RENDERBUFFER_SAMPLES), 0);
+        }
+        EXPECT_EQ(renderbuffer_param(ctx->rt_colour1[t.slot], GL_RENDERBUFFER_INTERNAL_FORMAT), GL_RGBA8);
+        EXPECT_EQ(renderbuffer_param(ctx->rt_depth[t.slot], GL_RENDERBUFFER_INTERNAL_FORMAT),
+                  GL_DEPTH_COMPONENT24);
+        glBindFramebuffer(GL_FRAMEBUFFER, ctx->rt_multisample_fbo[t.slot]);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(render_target, slots_and_counts_are_clamped) {
+    create_render_target(*ctx, 16, 8, 8, 0);
+    create_render_target(*ctx, -1, 8, 8, 0);
+    EXPECT_NE(ctx->rt_multisample_fbo[15], 0u);
+    EXPECT_NE(ctx->rt_multisample_fbo[0], 0u);
+    EXPECT_EQ(ctx->rt_width[15], 8);
+
+    const struct { int slot, count, expect_slot; GLenum buffers[3]; } binds[] = {
+        {99, 0, 15, {GL_COLOR_ATTACHMENT0, GL_NONE, GL_NONE}},
+        {-3, 2, 0, {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_NONE}},
+        {15, 5, 15, {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2}},
+    };
+    for (const auto& b : binds) {
+        SCOPED_TRACE(b.slot);
+        bind_render_target(*ctx, b.slot, b.count);
+        EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), GLint(ctx->rt_multisample_fbo[b.expect_slot]));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(integer(GL_DRAW_BUFFER0 + GLenum(i)), GLint(b.buffers[i])) << i;
+    }
+
+    // Attachment 7 is attachment 2; target slot 20 is slot 15.
+    create_noise_texture(*ctx, 40, 8, 8);
+    attach_target_texture(*ctx, 20, 7, 40);
+    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), GLint(ctx->rt_resolve_fbo[15]));
+    GLint attached = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(GLuint(attached), texture_name(*ctx, 40));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(render_target, two_draw_buffers_of_a_multisampled_target_resolve_into_both_textures) {
+    const int w = 64, h = 32;
+    create_render_target(*ctx, 0, w, h, 4);
+    create_noise_texture(*ctx, 0, w, h);
+    create_noise_texture(*ctx, 11, w, h);
+    EXPECT_EQ(attach_target_texture(*ctx, 0, 0, 0), GLuint(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(attach_target_texture(*ctx, 0, 1, 11), GLuint(GL_FRAMEBUFFER_COMPLETE));
+
+    bind_render_target(*ctx, 0, 2);
+    glViewport(0, 0, w, h);
+    const GLfloat orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    const GLfloat teal[4] = {0.0f, 0.25f, 0.75f, 0.5f};
+    glClearBufferfv(GL_COLOR, 0, orange);
+    glClearBufferfv(GL_COLOR, 1, teal);
+    resolve_render_target(*ctx, 0, w, h, 2);
+    EXPECT_EQ(integer(GL_READ_FRAMEBUFFER_BINDING), GLint(ctx->rt_multisample_fbo[0]));
+    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), GLint(ctx->rt_resolve_fbo[0]));
+    bind_screen(*ctx);
+    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 0);
+
+    const struct { int slot; unsigned char rgba[4]; } expected[] = {
+        {0, {255, 128, 0, 255}}, {11, {0, 64, 191, 128}}};
+    for (const auto& e : expected) {
+        const std::vector<unsigned char> px = texture_rgba(texture_name(*ctx, e.slot), w, h);
+        for (size_t i = 0; i < px.size(); i += 4)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NEAR(px[i + size_t(c)], e.rgba[c], 1) << "slot " << e.slot << " byte " << i;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(render_target, noise_textures_hold_bytes_0_to_254_with_linear_filters) {
+    create_noise_texture(*ctx, 3, 64, 64);
+    const GLuint name = texture_name(*ctx, 3);
+    ASSERT_NE(name, 0u);
+    const std::vector<unsigned char> px = texture_rgba(name, 64, 64);
+    int counts[256] = {};
+    for (unsigned char b : px) ++counts[b];
+    EXPECT_EQ(counts[255], 0);
+    EXPECT_GT(counts[254], 0);  // the whole range is used
+    EXPECT_GT(counts[0], 0);
+    GLint min_filter = 0, mag_filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+    EXPECT_EQ(min_filter, GL_LINEAR);
+    EXPECT_EQ(mag_filter, GL_LINEAR);
+}
