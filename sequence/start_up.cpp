@@ -13,6 +13,7 @@
 #include "scenes/part_city.h"
 #include "scenes/part_end.h"
 #include "scenes/part_motor.h"
+#include "scenes/part_start.h"
 #include "scenes/part_rail.h"
 #include "scenes/part_truck.h"
 #include "scenes/part_video.h"
@@ -61,8 +62,12 @@ void run_start_up() {
     loading_state->sequence_mode = g_config.mode_word == -1 ? 0 : 1;
     g_render.current_frame_state = loading_state;
 
-    // The loading screen (part_start: load_scene, one run_frame with a step of 0, swap) is
-    // created here once scenes/part_start.h exists.
+    // The loading picture goes on screen before any scene loads.
+    loading_slot = new part_start();
+    loading_slot->load_scene(g_render);
+    double no_step = 0;
+    loading_slot->run_frame(&no_step, g_render, loading_state);
+    window_swap();
 
     if (g_config.mode_word != -1) {
         scene_slots[chain_video] = new part_video();
