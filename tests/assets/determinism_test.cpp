@@ -1,0 +1,67 @@
+// The asset generator writes the same bytes on every run: two runs into two empty folders give
+// the same files with the same contents.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Relative path -> contents of every regular file below `root`.
+void files_collect(const std::string& root, const std::string& relative, std::map<std::string, std::string>& out) {
+    DIR* dir = ::opendir((root + "/" + relative).c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string rel = relative.empty() ? name : relative + "/" + name;
+        struct stat info;
+        if (::stat((root + "/" + rel).c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            files_collect(root, rel, out);
+        } else {
+            std::ifstream in(root + "/" + rel, std::ios::binary);
+            out[rel] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    ::closedir(dir);
+}
+
+std::string generate(const std::string& folder) {
+    const std::string command = std::string("\"") + TALVERA_ASSETGEN + "\" \"" + folder + "\" > /dev/null";
+    return std::system(command.c_str()) == 0 ? folder : "";
+}
+
+TEST(asset_generator, two_runs_write_identical_bytes) {
+    char pattern[] = "/tmp/talvera_assetgen_XXXXXX";
+    const char* base = ::mkdtemp(pattern);
+    ASSERT_NE(base, nullptr);
+    const std::string first = generate(std::string(base) + "/first");
+    const std::string second = generate(std::string(base) + "/second");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    std::map<std::string, std::string> a, b;
+    files_collect(first, "", a);
+    files_collect(second, "", b);
+    // The run writes the shared assets at least.
+    EXPECT_TRUE(a.count("meshes/box.3ds"));
+    EXPECT_TRUE(a.count("meshes/try1.sav"));
+    EXPECT_TRUE(a.count("textures/theloader.jpg"));
+    EXPECT_TRUE(a.count("test_video2/0838.png"));
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        const auto other = b.find(name);
+        ASSERT_NE(other, b.end()) << name << " only in the first run";
+        EXPECT_TRUE(bytes == other->second) << name << " differs between runs";
+    }
+    const std::string clean = "rm -rf \"" + std::string(base) + "\"";
+    EXPECT_EQ(std::system(clean.c_str()), 0);
+}
+
+}  // namespace
