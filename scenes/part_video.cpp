@@ -113,8 +113,9 @@ video_tremor video_shake(double t, const recorded_path& path, camera_rig& camera
     const double k = b * (s + 1);
     const vec3& p = path.samples[i];
     camera.target = camera.target + right * float(p.x * k) + camera.up * float(p.y * k);
-    out.right_v = 0.01 * 0.8 * b * 1.1 * p.x;
-    out.up_v = 0.01 * 0.8 * b * 1.1 * p.y;
+    // 0.0088 is 0.01 * 0.8 * 1.1; the offsets carry a further 1.1.
+    out.right_v = 0.01 * 0.8 * 1.1 * b * 1.1 * p.x;
+    out.up_v = 0.01 * 0.8 * 1.1 * b * 1.1 * p.y;
     return out;
 }
 

@@ -38,8 +38,8 @@ void main()
 
     float alive = smoothstep(0.0, 3.0, ttime);
     vec3 base = gl_Color.rgb;
-    vec3 col = base * (0.05 + alive * (0.5 * diffuse + 0.22 * fill)) +
-               alive * (0.45 * projected * base + 0.35 * spec);
+    vec3 col = base * (0.08 + alive * (0.42 * diffuse + 0.18 * fill)) +
+               alive * (0.4 * projected * base + 0.25 * spec);
 
     float front = -90.0 + 14.0 * ttime;
     float band = exp(-pow((world.z - front) / 2.5, 2.0)) * step(0.02, ttime);
@@ -48,5 +48,5 @@ void main()
 
     float haze = exp(-max(length(to_eye_full) - 260.0, 0.0) / 420.0);
     gl_FragData[0] = vec4(col * haze, 1.0);
-    gl_FragData[1] = vec4((glow + 0.25 * spec * alive) * haze, 1.0);
+    gl_FragData[1] = vec4((glow + 0.12 * spec * alive) * haze, 1.0);
 }

@@ -172,8 +172,8 @@ std::vector<obj_object> shard_wall() {
     return objects;
 }
 
-// The standing wall: posts behind the shards that remain when they have flown, the plinth the
-// wall stands on, and the ground that the rooms stand on (world z = -80).
+// The standing wall: posts and a beam behind the shards that remain when they have flown, and
+// the plinth the wall stands on.
 obj_object standing_wall() {
     obj_object o;
     o.name = "standing_wall";
@@ -185,7 +185,6 @@ obj_object standing_wall() {
         world_box(x - 3, x + 3, -9, -2.5, -64, 74);
     world_box(-182, 182, -9, -2.5, 74, 80);
     world_box(-184, 184, -6, 60, -80, -64);
-    world_box(-700, 800, -420, 320, -86, -80);
     return o;
 }
 

@@ -1,0 +1,161 @@
+// The opening scene drawn for real from the generated run directory: its frames at chosen local
+// times (written as PNG files when TALVERA_VIDEO_CAPTURE names a folder) and its hand-over frame.
+#include <GL/glew.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "app/show_config.h"
+#include "gl_fixture.h"
+#include "render/render_context.h"
+#include "render/render_target.h"
+#include "scenes/part_video.h"
+
+namespace {
+
+constexpr int render_w = 480, render_h = 270;
+
+struct picture {
+    std::vector<unsigned char> rgba;
+    // Mean grey level (0..255) of the rectangle given in fractions of the picture.
+    double mean(double x0, double y0, double x1, double y1) const {
+        double sum = 0;
+        int n = 0;
+        for (int y = int(y0 * render_h); y < int(y1 * render_h); ++y)
+            for (int x = int(x0 * render_w); x < int(x1 * render_w); ++x) {
+                const unsigned char* p = &rgba[(size_t(y) * render_w + x) * 4];
+                sum += (p[0] + p[1] + p[2]) / 3.0;
+                ++n;
+            }
+        return n ? sum / n : 0;
+    }
+};
+
+class video_scene_gl : public gl_test {
+protected:
+    static part_video* scene;
+
+    static void SetUpTestSuite() {
+        gl_test::SetUpTestSuite();
+        if (scene) return;
+        // The window's initial state, as the program's GL set-up leaves it.
+        glShadeModel(GL_SMOOTH);
+        glClearDepth(1);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        g_screen.render_width = render_w;
+        g_screen.render_height = render_h;
+        create_render_target(g_render, 0, render_w, render_h, 4);
+        create_render_target(g_render, 1, render_w / 4, render_h / 4, 0);
+        create_render_target(g_render, 2, render_w / 2, render_h / 2, 0);
+        char previous[4096];
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir(TALVERA_RUN_DIR), 0);
+        frame_state loading{};
+        loading.sequence_mode = 1;
+        g_render.current_frame_state = &loading;
+        scene = new part_video();
+        scene->load_scene(g_render);
+        ASSERT_EQ(chdir(previous), 0);
+        g_render.current_frame_state = nullptr;
+        // Loading leaves a target's resolve framebuffer bound; the first frame must start on the
+        // window, or restoring the saved draw buffer at the frame's end is an invalid operation.
+        bind_screen(g_render);
+    }
+
+    // Runs one frame that ends at local time t and returns the final picture (texture A).
+    static picture frame_at(double t) {
+        frame_state& fs = g_frame_state;
+        fs = frame_state{};
+        fs.sequence_mode = 1;
+        fs.active[chain_video] = 1;
+        double dt = 1.0 / 60;
+        const double before = t - dt * (t - dt >= video_speed_up_from ? video_speed_up : 1.0);
+        scene->local_time = before;
+        scene->run_frame(&dt, g_render, &fs);
+        picture out;
+        out.rgba.resize(size_t(render_w) * render_h * 4);
+        glBindTexture(GL_TEXTURE_2D, texture_name(g_render, 0));
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+        if (const char* dir = std::getenv("TALVERA_VIDEO_CAPTURE")) {
+            cv::Mat image(render_h, render_w, CV_8UC4, out.rgba.data());
+            cv::Mat bgr, flipped;
+            cv::cvtColor(image, bgr, cv::COLOR_RGBA2BGR);
+            cv::flip(bgr, flipped, 0);
+            cv::imwrite(std::string(dir) + "/video_" + std::to_string(int(t * 10 + 0.5)) + ".png", flipped);
+        }
+        return out;
+    }
+};
+
+part_video* video_scene_gl::scene = nullptr;
+
+// All captured frames on one picture, three to a row, for looking at the whole scene at once.
+void contact_sheet(std::vector<picture>& frames, const std::string& dir) {
+    std::vector<cv::Mat> rows, row;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        cv::Mat image(render_h, render_w, CV_8UC4, frames[i].rgba.data()), bgr, flipped;
+        cv::cvtColor(image, bgr, cv::COLOR_RGBA2BGR);
+        cv::flip(bgr, flipped, 0);
+        row.push_back(flipped);
+        if (row.size() == 3 || i + 1 == frames.size()) {
+            while (row.size() < 3) row.push_back(cv::Mat::zeros(render_h, render_w, CV_8UC3));
+            cv::Mat joined;
+            cv::hconcat(row, joined);
+            rows.push_back(joined);
+            row.clear();
+        }
+    }
+    cv::Mat sheet;
+    cv::vconcat(rows, sheet);
+    cv::imwrite(dir + "/video_sheet.png", sheet);
+}
+
+TEST_F(video_scene_gl, frames_show_the_field_arriving_and_leaving) {
+    ASSERT_FALSE(scene->debris_mesh.pieces.empty());
+    std::vector<double> times = {0.5, 2, 8, 15, 22, 27, 31, 36, 38.5};
+    std::vector<picture> frames;
+    for (double t : times) frames.push_back(frame_at(t));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_GT(frames[i].mean(0, 0, 1, 1), 1.0) << "black frame at local " << times[i];
+    if (const char* dir = std::getenv("TALVERA_VIDEO_CAPTURE")) contact_sheet(frames, dir);
+}
+
+// In the frame that reaches local 39 the scene scales the step, hands over and draws nothing.
+TEST_F(video_scene_gl, hand_over_frame_draws_nothing) {
+    bind_screen(g_render);
+    glViewport(0, 0, 256, 256);
+    glClearColor(0.25f, 0.5f, 0.75f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    frame_state& fs = g_frame_state;
+    fs = frame_state{};
+    fs.sequence_mode = 1;
+    fs.active[chain_video] = 1;
+    scene->local_time = 38.995;
+    double dt = 1.0 / 60;
+    scene_carry = 0;
+    scene->run_frame(&dt, g_render, &fs);
+    EXPECT_DOUBLE_EQ(dt, 1.1 / 60);
+    EXPECT_EQ(fs.finished[chain_video], 1);
+    EXPECT_EQ(fs.active[chain_video + 1], 1);
+    EXPECT_NEAR(scene_carry, 38.995 + 1.1 / 60 - 39, 1e-12);
+    unsigned char px[4] = {};
+    glReadPixels(128, 128, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_NEAR(px[0], 64, 1);
+    EXPECT_NEAR(px[1], 128, 1);
+    EXPECT_NEAR(px[2], 191, 1);
+
+    // Finished: later frames return at the gate without advancing.
+    const double held = scene->local_time;
+    scene->run_frame(&dt, g_render, &fs);
+    EXPECT_EQ(scene->local_time, held);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+}  // namespace
