@@ -1,6 +1,7 @@
-// Fragment half of the architecture effect: flat concrete lit from the projector light with a
-// vertically brushed highlight, a sky fill from above (z is up), the projector's picture (light)
-// thrown onto the faces that see it, and haze with distance.
+// Fragment half of the architecture effect: mottled concrete (the background picture, decal,
+// sampled in world space) lit from the projector light with a vertically brushed highlight, a
+// sky fill from above (z is up), the projector's picture (light) thrown onto the faces that see
+// it, and haze with distance.
 //
 // ttime is how far the surfaces have woken: 0 leaves them almost black, from about 3 they are
 // fully lit. A thin bright band rises up the surfaces as ttime grows (world height
@@ -37,7 +38,11 @@ void main()
     }
 
     float alive = smoothstep(0.0, 3.0, ttime);
-    vec3 base = gl_Color.rgb;
+    // Weathering: the background picture laid over the surfaces in world space, as a faint
+    // mottling of the concrete rather than a visible image.
+    vec2 wuv = abs(n.z) > 0.7 ? world.xy : (abs(n.x) > 0.7 ? world.yz : world.xz);
+    float grain = dot(texture2D(decal, wuv / 160.0 + 0.37).rgb, vec3(0.3, 0.5, 0.2));
+    vec3 base = gl_Color.rgb * (0.72 + 0.45 * grain);
     vec3 col = base * (0.08 + alive * (0.42 * diffuse + 0.18 * fill)) +
                alive * (0.4 * projected * base + 0.25 * spec);
 

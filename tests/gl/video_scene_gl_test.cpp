@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr int render_w = 480, render_h = 270;
+// Small enough for the software renderer; TALVERA_VIDEO_WIDTH makes larger pictures to look at.
+const int render_w = std::getenv("TALVERA_VIDEO_WIDTH") ? std::atoi(std::getenv("TALVERA_VIDEO_WIDTH")) : 480;
+const int render_h = render_w * 9 / 16;
 
 struct picture {
     std::vector<unsigned char> rgba;
