@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "gl_fixture.h"
+#include "render/lit_mesh.h"
 #include "render/render_context.h"
+#include "render/shader_effects.h"
 #include "render/text_billboard.h"
+#include "shader_test_files.h"
 
 namespace {
 
@@ -157,6 +160,54 @@ TEST_F(outline_text_test, outline_text_starts_at_minus_half_the_advances_plus_th
     draw_outline_text(*ctx, "{");
     EXPECT_EQ(lit_columns().first, -1);
     EXPECT_NEAR(outline_text_start(*ctx, "{"), 0.03, 1e-9);
+}
+
+// The expected object matrix of letter i of draw_spinning_text at (x, y, z), time a.
+void spinning_letter_matrix(double x, double y, double z, double pen, double a, int i, float out[16]) {
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(GLfloat(x), GLfloat(y), GLfloat(z));
+    glScalef(-15, 15, 15);
+    glTranslatef(GLfloat(pen), 0, 0);
+    double u = ((a + 100000) - 0.3 * i) * 0.25;
+    double v = std::fmin(1.0, 2 * (u - std::trunc(u)));
+    glTranslatef(0.3f, 0.3f, 0);
+    glRotatef(a < 0.1 ? 0.f : GLfloat(360 * v), 0, 1, 0.3f);
+    glTranslatef(-0.3f, -0.3f, 0);
+    glGetFloatv(GL_TEXTURE_MATRIX, out);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+TEST_F(outline_text_test, spinning_text_hands_each_letter_transform_to_the_program) {
+    testing::internal::CaptureStdout();
+    init_cg(*ctx);
+    std::string v = write_shader_file("spin.vert", probe_vertex_source());
+    std::string f = write_shader_file("spin.frag", solid_fragment_source());
+    load_effect(*ctx, v.c_str(), f.c_str(), 70);
+    testing::internal::GetCapturedStdout();
+    shader_param object = shader_param_find(ctx->programs[70], "ModelViewObject");
+    ASSERT_TRUE(object);
+    // After "AB" the program holds the matrix of the second letter, 0.9 of A's advance on.
+    double pen = -10 + 0.9 * ctx->glyph_metrics[uint8_t('A')].cell_inc_x;
+    struct { double a; const char* what; } cases[] = {
+        {0.05, "before 0.1 s nothing turns"}, {1.0, "letter 1 is 126 degrees into its turn"},
+        {2.9, "the turn is over in the second half of the period"}};
+    for (auto c : cases) {
+        int64_t draws = g_lit_mesh.draw_calls;
+        draw_spinning_text(5, 1, 70, c.a, *ctx, 0.5, -1, 2, "%s", "AB");
+        EXPECT_EQ(g_lit_mesh.draw_calls, draws) << "the priming pass draws no triangle";
+        float expected[16], got[16];
+        spinning_letter_matrix(0.5, -1, 2, pen, c.a, 1, expected);
+        glGetUniformfv(object.program, object.location, got);
+        for (int k = 0; k < 16; ++k) EXPECT_NEAR(got[k], expected[k], 2e-3) << c.what << ", element " << k;
+    }
+    EXPECT_EQ(ctx->draw_fraction, 1.0f);
+    disable_programs(*ctx);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 class billboard_test : public outline_text_test {};
