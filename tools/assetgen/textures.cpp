@@ -219,20 +219,30 @@ bool glow_write(const std::string& path) {
     return jpeg_write(path, c.to_image(), 95);
 }
 
-// The cloud sprite: a billowing puff, lit from above, on black.
+// The cloud sprite: a billowing puff on black, lit from the upper left: each pixel is shaded
+// by how much thinner the cloud gets towards the light, which rounds the billows.
+// Unclamped: above 1 is the cloud's thick core, which still needs relief.
+double cloud_density(double u, double v, int octaves, bool detailed) {
+    // Wider than high, flatter at the bottom.
+    const double r = std::hypot(u / 0.46, v / (0.36 - 0.06 * smooth(0.0, 0.15, v)));
+    const double billow = fbm2(u * 5 + 10, v * 5 + 10, octaves, 31);
+    const double detail = detailed ? fbm2(u * 14 + 3, v * 14 + 3, 4, 32) : 0.5;
+    return (1.0 - r) * 1.6 + (billow - 0.5) * 1.4 + (detail - 0.5) * 0.4;
+}
+
 bool cloud_write(const std::string& path) {
     const int size = 512;
     canvas c(size, size, 3);
+    const double step = 4.0 / size;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double u = (x + 0.5) / size - 0.5, v = (y + 0.5) / size - 0.5;
-            // Wider than high, flatter at the bottom.
-            const double r = std::hypot(u / 0.46, (v < 0.05 ? v / 0.3 : v / 0.36));
-            const double billow = fbm2(u * 5 + 10, v * 5 + 10, 6, 31);
-            const double detail = fbm2(u * 14 + 3, v * 14 + 3, 4, 32);
-            const double density = clamp01((1.0 - r) * 1.6 + (billow - 0.5) * 1.4 + (detail - 0.5) * 0.4);
+            const double density = cloud_density(u, v, 6, true);
             const double shape = smooth(0.05, 0.6, density) * smooth(1.0, 0.85, std::hypot(u, v) * 2.0);
-            const double light = 0.6 + 0.4 * clamp01(0.5 - v * 1.5) + 0.2 * (detail - 0.5);
+            // Relief from the broad billows only, so the shading stays soft.
+            const double here = cloud_density(u, v, 3, false), toward_light = cloud_density(u - step, v - step, 3, false);
+            const double relief = clamp01(0.5 + 4.0 * (toward_light - here) + 0.15 * (here - 1.0));
+            const double light = (0.45 + 0.55 * relief) * (0.75 + 0.35 * clamp01(0.5 - v * 1.5));
             const double value = shape * light;
             pixel_set(c, x, y, {value * 0.95, value * 0.97, value});
         }
