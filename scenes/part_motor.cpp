@@ -1,52 +1,701 @@
 #include "scenes/part_motor.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "app/show_config.h"
+#include "render/compositor.h"
+#include "render/lit_mesh.h"
 #include "render/render_context.h"
+#include "render/render_target.h"
+#include "render/shader_effects.h"
+#include "render/text_billboard.h"
+#include "render/texture_loader.h"
+#include "render/vec_math.h"
+#include "sequence/random15.h"
 
 namespace {
-constexpr int motor_chain = chain_motor;
-constexpr double motor_start = -35.0;
-constexpr double motor_lower_bound = -35.01;
-constexpr double motor_end = 29.0;
+
+constexpr double pi = 3.14159265358979323846;
+
+double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+double ease(double x, double k) { return ease_cosine(x, k); }
+
+void set3(double* v, double x, double y, double z) {
+    v[0] = x;
+    v[1] = y;
+    v[2] = z;
+}
+
+// orbit(a, R): the eye circles the point (X, -170, 0) at radius R, two units above it.
+void orbit(motor_shot& shot, double x, double a, double r) {
+    set3(shot.eye, x + r * std::sin(a), -168, r * std::cos(a));
+    set3(shot.target, x, -170, 0);
+    set3(shot.up, 0, 1, 0);
+}
+
+// Discards n draws of the generator (every object block skips 100 after its reseed).
+void random_skip(int n) {
+    for (int i = 0; i < n; ++i) random15();
+}
+
+void texture_matrix_begin() {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+}
+
 }  // namespace
+
+double motor_cam_base_x(double t) { return t < -5 ? -275.0 : 25.0 * t; }
+
+motor_shot motor_camera_shot(double t, double x) {
+    motor_shot shot;
+    set3(shot.eye, x, 30, -110);
+    set3(shot.target, x + 50, -30, 0);
+    if (-125 < t && t < -5) {
+        orbit(shot, x, 0.05 * (t + 25), 7.5);
+        set3(shot.up, 0, 1, 1);
+        shot.row = 0;
+    }
+    if (-35 < t && t < -25) {
+        orbit(shot, x, 3.2 - 0.05 * (t + 35), 52.5);
+        shot.row = 1;
+    }
+    if (-25 <= t && t < -20) {
+        orbit(shot, x, 2 + 0.05 * (t + 25), 15 * (2.5 - 0.199 * (t + 25)));
+        shot.row = 2;
+    }
+    if (-20 <= t && t < -17) {
+        orbit(shot, x, -0.4 - 0.08 * (t + 20), 15 * (-0.5 - 0.199 * 0.2 * (t + 25)));
+        shot.row = 3;
+    }
+    if (-17 <= t && t < -14) {
+        orbit(shot, x, 0.08 * (t + 20) - 0.6, 9);
+        shot.row = 4;
+    }
+    if (-14 <= t && t < -5) {
+        const double a = 0.8 + 0.08 * (t + 25);
+        const double e = ease(clamp01(0.1 * (t + 15.8)), 2);
+        const double r = 15 * (0.8 + 1.4 * (1 - e));
+        const double d = t > -9 ? 23 * (t + 9) : 0;
+        set3(shot.eye, x + r * std::sin(a) + 0.2 * d, 0.2 * d - 168, r * std::cos(a));
+        set3(shot.target, x + d, 0.2 * d - 170, 0);
+        set3(shot.up, 0, 1, 0);
+        shot.row = 5;
+    }
+    const double e = ease(clamp01(0.4 * t), 1);
+    if (-5 < t && t < 0.5) {
+        const double w = t + 5;
+        set3(shot.eye, x + 60 * e - 70 - 10 * w, 10 * w - 30 * e - 42, 10 - 5 * w);
+        set3(shot.target, x + 60 * e + 90, -66, 0);
+        set3(shot.up, 0, 1, 0);
+        shot.row = 6;
+    }
+    if (0.5 <= t && t < 3.5) {
+        set3(shot.eye, x + 10 - 20 * t, 20, -60);
+        set3(shot.target, x - 30 - 20 * t + 20 * e, -40, 0);
+        set3(shot.up, 0, 1, 0);
+        shot.row = 7;
+    }
+    if (3.5 <= t && t < 6) {
+        const double w = t - 3;
+        set3(shot.eye, x + 20 - 20 * w, 40 + 9.8 * w, 9.8 * w - 20);
+        set3(shot.target, x - 20 - 20 * w, -20, 0);
+        set3(shot.up, 0, 1, 0);
+        shot.row = 8;
+    }
+    if (6 <= t && t < 9) {
+        const double w = t - 3;
+        set3(shot.eye, x + 70 - 25 * w, 20 - 2.8 * (t - 6), -80);
+        set3(shot.target, x + 60 - 25 * w, -40 - 2.8 * (t - 6), 0);
+        set3(shot.up, 0, 1, 0);
+        shot.row = 9;
+    }
+    if (9 <= t && t < 14) {
+        const double w = t - 3, g = 30 * (t - 9);
+        set3(shot.eye, x + g + 150 - 25 * w, 74.6 + 2 * (t - 9), 0);
+        set3(shot.target, x + 0.3 * g + 220 - 25 * w, -40, 0);
+        set3(shot.up, 0, 1, 0);
+        shot.row = 10;
+    }
+    if (14 <= t && t < 24.5) {
+        const double e2 = 1 + 3.2 * ease(clamp01(0.25 * (t - 13)), 1);
+        const double e3 = 0.6 * ease(clamp01(0.2 * (t - 16)), 1);
+        const double e4 = ease(clamp01(0.15 * (t - 18)), 2);
+        const double k = 1 - 0.75 * e4;
+        set3(shot.eye, x + 10 * e4, 10 * e2 - 70 * e4 - 10, k * (50 * e3 - 110));
+        set3(shot.target, x + 10 * e4 + 50 * k, 10 * e2 - 60 - 52.4 * e4, 30 * e4);
+        set3(shot.up, 0, 1, 0);
+        shot.row = 11;
+    }
+    if (24.5 <= t && t < 35) {
+        set3(shot.eye, x - 18, -10, 10 * (13 - 1.2 * (t - 25)) - 110);
+        set3(shot.target, x + 32, -60, 0);
+        set3(shot.up, 0, 1, 0);
+        shot.row = 12;
+    }
+    return shot;
+}
+
+motor_tremor_strength motor_tremor_strengths(double t) {
+    motor_tremor_strength s;
+    s.k = t < -24 ? 3 : 0.5;
+    s.amp = (-24 <= t && t < -17) ? 0.003 : (t > 6 ? 0.005 : 0.011);
+    s.m = t < -24 ? 0.1 : ((-24 <= t && t < -17) ? 0.01 : (t > 6 ? 0.07 : 1));
+    s.g = t <= -20 ? 0 : ((-17 < t && t < -14) ? -10.4 : 3.99);
+    return s;
+}
+
+motor_tremor_result motor_tremor_apply(double t, const recorded_path& path, camera_rig& camera) {
+    motor_tremor_result result;
+    uint32_t idx = 0;
+    if (!recorded_path_tremor_index(path, 35.0 * (t + 300000.0), idx)) return result;
+    if (idx >= path.samples.size() || idx >= path.first_values.size()) return result;
+    const vec3& p = path.samples[idx];
+    const double d = path.first_values[idx];
+    const motor_tremor_strength s = motor_tremor_strengths(t);
+    result.applied = true;
+    result.right_v = p.x * s.k * s.amp * 0.01 * s.g;
+    result.up_v = p.y * s.k * s.amp * 0.01 * s.g;
+
+    vec3 dn = camera.target - camera.eye;
+    vec_normalize(dn);
+    const vec3 right = dn * camera.up;
+    const float f = float(0.8 * s.amp);
+    camera.target = camera.target + right * (p.x * f);
+    camera.target = camera.target + camera.up * (p.y * f);
+    camera.up.x += float(std::sin(d * 1.7188733853924696 * 0.8 * s.amp) * s.k * 0.3 * s.m);
+    return result;
+}
+
+void motor_road_build(spline_path& road) {
+    road.points.clear();
+    road.channel_b.clear();
+    road.channel_c.clear();
+    road.count = 0;
+    double x = -100;
+    for (int i = 0; i < 750; ++i) {
+        const double y = 150 * ease(clamp01(i / 250.0), 2) - 150;
+        x += 1;
+        spline_push(road, vec3_make(float(x), float(y), 0));
+    }
+    for (int i = 0; i < 600; ++i) {
+        const double y = 50 * (1 - ease(clamp01(i / 250.0), 2)) - 50;
+        x += 1;
+        random_unit();
+        spline_push(road, vec3_make(float(x), float(y), 0));
+    }
+}
+
+double motor_pitch_degrees(double dx) {
+    // A direction that is not a number counts as invalid, like an unset one: acos(0).
+    if (std::isnan(dx)) dx = 0;
+    return -90.0 * std::acos(std::clamp(dx, -1.0, 1.0));
+}
+
+motor_bike_pose motor_bike_pose_at(const spline_path& road, double t) {
+    motor_bike_pose pose;
+    const double u = motor_road_speed * t;
+    const double u_bike = t < 14 ? u - 3.2 : u;
+    pose.plane = u_bike - 154;
+    pose.s = std::max(u_bike + 250, 5.0);
+    vec3 p1 = vec3_make(0, 0, 0), p2 = vec3_make(0, 0, 0);
+    spline_eval(road, float(pose.s), p1);
+    spline_eval(road, float(pose.s + 3), p2);
+    pose.p1 = p1;
+    vec3 d = p2 - p1;
+    vec_normalize(d);
+    pose.pitch = motor_pitch_degrees(d.state ? d.x : 0.0);
+    pose.e1 = ease(clamp01(0.3 * (t + 9.4)), 1);
+    pose.e2 = ease(clamp01(0.3 * (t + 9.8)), 1);
+    pose.lift = clamp01(1.4 * std::sin(pi * pose.e1));
+    return pose;
+}
+
+double motor_spark_fraction(double t) { return clamp01(2.6 * (t + 8.96)); }
+
+int motor_room_base(double t, double eye_x) {
+    const double p = eye_x + (t >= 9 ? 91 : 0);
+    const double n = std::trunc(p / 24);
+    return int(std::clamp(n, 5.0, 15.0));
+}
+
+int motor_row_a_lead(double t) { return (9 <= t && t < 14) ? 5 : 4; }
+int motor_row_c_lead(double t) { return (9 <= t && t < 14) ? 4 : 3; }
+
+double motor_fade(double t) { return clamp01(0.5 * (t + 35)); }
+double motor_bend_alpha(double t) { return 0.2 + 0.3 * (1 - ease(clamp01(0.4 * (t + 30)), 1)); }
 
 part_motor::part_motor() = default;
 
+void part_motor::height_image_load(const char* file_name) {
+    decoded_image image;
+    height_pixels.clear();
+    height_image = grey_image_view{};
+    if (!load_png_image(file_name, png_mode::grey, image) || image.empty() || image.channels != 1)
+        return;
+    height_pixels = std::move(image.pixels);
+    height_image.pixels = height_pixels.data();
+    height_image.width = image.width;
+    height_image.height = image.height;
+    height_image.stride = image.stride;
+}
+
 void part_motor::load_scene(render_context& ctx) {
-    local_time = motor_start;
-    running_time = motor_start;
+    target_half = 3;
+    fx_blur = 1023;
+    fx_bend = 1031;
+    fx_wire = 1027;
+    image_base = 1000;
+    fx_intro = 1050;
+    target_full = 0;
+    target_full_b = 11;
+    target_quarter = 2;
+    model_texture = 1;
+    box_model = 1000;
+    fx_projection = 1002;
+    fx_room_cut = 1032;
+    fx_road = 1046;
+    fx_bike = 1048;
+    fx_room = 1038;
+    fx_height = 1044;
+
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    if (ctx.current_frame_state && ctx.current_frame_state->sequence_mode == 0) {
+        create_noise_texture(ctx, target_quarter, w / 4, h / 4);
+        create_noise_texture(ctx, target_half, w / 2, h / 2);
+        create_noise_texture(ctx, target_full, w, h);
+        create_noise_texture(ctx, target_full_b, w, h);
+        attach_target_texture(ctx, 0, 0, target_full);
+        attach_target_texture(ctx, 0, 1, target_full_b);
+        attach_target_texture(ctx, 1, 0, target_quarter);
+        attach_target_texture(ctx, 2, 0, target_half);
+    }
+
+    load_jpeg_texture(ctx, "textures/pattern5.jpg", image_base + 10);
+    load_jpeg_alpha_texture(ctx, "textures/blob41b.jpg", "textures/blob41b.jpg", image_base + 20);
+    load_jpeg_texture(ctx, "textures/bg08.jpg", image_base + 12);
+    load_jpeg_texture(ctx, "textures/cloudt2.jpg", image_base + 30);
+
+    height_image_load("textures/bouno1.png");
+
+    mesh_load(motorcycle_mesh, "meshes/motorcycle.obj", 4);
+    mesh_load(room_mesh, "meshes/room.obj", 5);
+    mesh_load(hex_mesh, "meshes/hex2.obj", 1);
+    mesh_load(intro_mesh, "meshes/kthrio1.obj", 6);
+
+    motor_road_build(road_path);
+
+    load_model_effect(ctx, "cgeffects/vertex_projection_anisotropic.cpp",
+                      "cgeffects/fragment_projection_anisotropic.cpp", "meshes/box.3ds", box_model,
+                      model_texture, fx_projection);
+    load_effect(ctx, "cgeffects/vertex_boat_test2cut.cpp", "cgeffects/fragment_boat_test2.cpp", fx_room_cut);
+    load_effect(ctx, "cgeffects/v_roadcut.cpp", "cgeffects/f_roadcut.cpp", fx_road);
+    load_effect(ctx, "cgeffects/v_motor.cpp", "cgeffects/f_motor.cpp", fx_bike);
+    load_effect(ctx, "cgeffects/vertex_boat_test2building.cpp", "cgeffects/fragment_boat_test3.cpp", fx_room);
+    load_effect(ctx, "cgeffects/vertex_boat_test2building.cpp", "cgeffects/fragment_boat_testhex.cpp", fx_height);
+    load_effect(ctx, "cgeffects/vertex_boat_test2building.cpp", "cgeffects/f_kthrio1.cpp", fx_intro);
+    load_effect(ctx, "cgeffects/vertex_boat_test_motion.cpp", "cgeffects/fragment_boat_test_motion.cpp", 1036);
+    load_effect(ctx, "cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", 1034);
+    load_fragment_effect(ctx, "cgeffects/fragment_blur256.cpp", fx_blur);
+    load_fragment_effect(ctx, "cgeffects/fragment_blur256FOV.cpp", 1029);
+    load_fragment_effect(ctx, "cgeffects/fragment_Blur_circular.cpp", 1021);
+    load_fragment_effect(ctx, "cgeffects/fragment_bend3.cpp", fx_bend);
+    load_fragment_effect(ctx, "cgeffects/fragment_motion.cpp", 1041);
+    load_fragment_effect(ctx, "cgeffects/fragment_wireframe.cpp", fx_wire);
+
+    recorded_path_load(tremor_path, "meshes/try1.sav");
+
+    local_time = motor_start_time;
+    running_time = motor_start_time;
 }
 
 void part_motor::run_frame(double* frame_dt, render_context& ctx, frame_state* state) {
-    if (state->sequence_mode == 1 && (!state->active[motor_chain] || state->finished[motor_chain]))
+    if (state->sequence_mode == 1 && (!state->active[chain_motor] || state->finished[chain_motor]))
         return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     ctx.current_frame_state = state;
     frame_copy = *state;
 
     running_time += *frame_dt;
-    running_time = std::max(running_time, motor_lower_bound);
+    running_time = std::max(running_time, motor_time_floor);
     local_time = running_time + scene_carry;
     const double t = local_time;
-    state->sequence_time = t + 73;
+    state->sequence_time = t + motor_sequence_offset;
     ctx.z_far = 550;
     ctx.z_near = 0.35;
 
-    if (t >= motor_end) {
-        scene_carry = t - motor_end;
+    if (t >= motor_end_time) {
+        scene_carry = t - motor_end_time;
         glPopAttrib();
-        state->finished[motor_chain] = 1;
-        state->active[motor_chain + 1] = 1;
+        state->finished[chain_motor] = 1;
+        state->active[chain_motor + 1] = 1;
         return;
     }
 
-    glClearColor(0.02f, 0.02f, 0.05f, 1.0f);
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    // The window is still bound: clear it, because the picture is added onto it at the end.
+    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bind_render_target(ctx, 0, 2);
 
+    cam_base_x = motor_cam_base_x(t);
+    const motor_shot shot = motor_camera_shot(t, cam_base_x);
+    camera_set(ctx, shot.eye[0], shot.eye[1], shot.eye[2], shot.target[0], shot.target[1],
+               shot.target[2], shot.up[0], shot.up[1], shot.up[2]);
+    const motor_tremor_result tremor = motor_tremor_apply(t, tremor_path, ctx.camera);
+
+    const double zero = 0, one = 1, thirty = 30;
+    camera_rig_set(ctx.light, zero, zero, thirty, zero, zero, zero, zero, one, zero);
+
+    draw_motor(ctx, 1);
+
+    const compositor_programs fx{fx_blur, fx_wire, fx_bend};
+    compositor_blur_combine(ctx, fx, w, h);
+    set_param_float(ctx, fx_bend, "alpha", motor_bend_alpha(t));
+    set_param_float(ctx, fx_bend, "RightV", tremor.right_v);
+    set_param_float(ctx, fx_bend, "UpV", tremor.up_v);
+    const float c = float(motor_fade(t));
+    compositor_finish(ctx, fx, w, h, c, c, c);
+
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
     glPopAttrib();
     state->scene_time = t + scene_carry;
+    glDisable(GL_BLEND);
     glFlush();
+}
+
+void part_motor::effect_prime(render_context& ctx, int program) {
+    disable_programs(ctx);
+    ctx.draw_fraction = 0;
+    glPushMatrix();
+    draw_lit_mesh(ctx, box_model, image_base + 12, 0, program, &ctx.camera, &ctx.light, ctx.anim_time);
+    glPopMatrix();
+    ctx.draw_fraction = 1;
+    bind_program(ctx, program);
+    bind_program(ctx, program + 1);
+    enable_programs(ctx);
+    glEnable(GL_CULL_FACE);
+}
+
+void part_motor::draw_motor(render_context& ctx, int /*pass*/) {
+    const double t = local_time;
+    const double u = motor_road_speed * t;
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    const double aspect = h > 0 ? double(w) / h : 1.0;
+    const double eye_x = ctx.camera.eye.x;
+
+    // Stars: an upper half-sphere of grey points that travels along x with the viewer.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    reset_render_state();
+    disable_programs(ctx);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(65, aspect, 1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera_apply(ctx);
+    glDisable(GL_DEPTH_TEST);
+    random15_seed(423423423u);
+    glBegin(GL_POINTS);
+    for (int i = 0; i < 2500; ++i) {
+        random_unit();
+        random_unit();
+        const float g = float(0.2 * (random_unit() + 0.2));
+        glColor3f(g, g, g);
+        const float x = float(2 * random_unit() - 1);
+        const float y = float(std::fabs(2 * random_unit() - 1));
+        const float z = float(2 * random_unit() - 1);
+        vec3 dir = vec3_make(x, y, z);
+        vec_normalize(dir);
+        glVertex3f(dir.x * 400 + eye_x, dir.y * 400 - 160, dir.z * 400);
+    }
+    glEnd();
+
+    // Sky glow and two drifting clouds until t = 13.
+    if (t < 13) {
+        glPushMatrix();
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        camera_apply(ctx);
+        reset_render_state();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glColor3f(0.4f, 0.3f, 0.3f);
+        glEnable(GL_TEXTURE_2D);
+        bind_texture(ctx, image_base + 20);
+        random15_seed(42342394u);
+        const float qx = float(2 * random_unit() - 1);
+        const float qy = float(std::fabs(2 * random_unit() - 1));
+        const float qz = float(2 * random_unit() - 1);
+        vec3 q = vec3_make(qx, qy, qz);
+        vec_normalize(q);
+        q = vec3_make(q.x * 400 + float(eye_x), q.y * 400 - 160, q.z * 400);
+        glDepthMask(GL_FALSE);
+        glTranslatef(q.x, q.y, q.z);
+        draw_billboard(0, 35, 35, true);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glPopMatrix();
+        for (int i = 0; i < 2; ++i) {
+            glPushMatrix();
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glTranslatef(q.x, q.y, q.z);
+            glTranslatef(float(11 * std::sin(0.8 * t + 4 * i) + 30 * i), 0, 0);
+            glColor3f(0.03f, 0.05f, 0.08f);
+            glEnable(GL_TEXTURE_2D);
+            bind_texture(ctx, image_base + 30);
+            draw_billboard(40.0 * i - 48, 110, 110, true);
+            glDisable(GL_BLEND);
+            glPopMatrix();
+        }
+    }
+
+    // Main pass: every object is drawn in its own coordinates with its transform handed to the
+    // vertex program through the texture matrix.
+    glEnable(GL_DEPTH_TEST);
+    glPushMatrix();
+    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
+    glDrawBuffers(2, buffers);
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(ctx.fov_offset + 65, aspect, ctx.z_near, ctx.z_far);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    disable_programs(ctx);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    const int n = motor_room_base(t, eye_x);
+    random15_seed(4233342u);
+
+    auto object_end = [&](int program) {
+        set_param_texture_matrix(ctx, program, 14);
+        glMatrixMode(GL_MODELVIEW);
+    };
+
+    // Row A, beside the road on the far side, sunk below it.
+    effect_prime(ctx, fx_room);
+    for (int j = n - motor_row_a_lead(t); j < n + 4; ++j) {
+        random15_seed(uint32_t(4234234 + 8000 * j));
+        random_skip(100);
+        set_param_float(ctx, fx_room + 1, "alpha2", random_unit());
+        const double e = ease(clamp01(0.015 * (u - 24 * j + 50)), 2);
+        glPushMatrix();
+        texture_matrix_begin();
+        const double drop = random_unit();
+        glTranslatef(float(24 * j + 12), float(3 * (j % 2) - 30.4 - 10 * drop), -30);
+        glRotatef(float((20 * random_unit() - 10) * e), 0.7f, 1, -0.3f);
+        const double a = 2 * random_unit() - 1;
+        glRotatef(float((20 * random_unit() - 10) * e), float(a), 0.3f, 0.2f);
+        glRotatef(float((20 * random_unit() - 10) * e + 90), 0, 1, 0);
+        random_skip(3);
+        const double r1 = random_unit(), r2 = random_unit();
+        random_unit();
+        glColor4f(0.8f, float(0.9 + 0.1 * r2), float(0.9 + 0.3 * r1), 1);
+        object_end(fx_room);
+        mesh_draw(room_mesh);
+        glPopMatrix();
+    }
+
+    // Row B stands across the road; its effect cuts a passage as the rider approaches.
+    if (t > -5) {
+        effect_prime(ctx, fx_room_cut);
+        glDisable(GL_CULL_FACE);
+        for (int j = n - 5; j < n + 5; ++j) {
+            random15_seed(uint32_t(4234234 + j));
+            random_skip(100);
+            glPushMatrix();
+            texture_matrix_begin();
+            glTranslatef(float(24 * j), float(3 * (j % 2) - 20.4), 0);
+            const double v = u - 24 * j;
+            const double ea = ease(clamp01(0.015 * (v + 30)), 2);
+            const double eb = ease(clamp01(0.015 * (v + 100)), 2);
+            glRotatef(float((40 * random_unit() - 20) * eb + 90), 0, 1, 0);
+            glColor4f(0.2f, 0.22f, 0.2f, 1);
+            set_param_float(ctx, fx_room_cut + 1, "alpha2", random_unit() * ea);
+            set_param_float(ctx, fx_room_cut + 1, "ttime", ea);
+            set_param_float(ctx, fx_room_cut + 1, "alphaplane", 0);
+            set_param_float(ctx, fx_room_cut + 1, "alphaplane2", u + 6);
+            get_param(ctx, fx_room_cut, 4, "Reduction");
+            set_param_vec3(ctx, fx_room_cut, 4, float(u), 0, 0);
+            bind_program(ctx, fx_room_cut);
+            bind_program(ctx, fx_room_cut + 1);
+            object_end(fx_room_cut);
+            mesh_draw(room_mesh);
+            glPopMatrix();
+        }
+    }
+
+    // Row C, beside the road on the near side; every fifth room is left out.
+    if (t > -5) {
+        effect_prime(ctx, fx_room);
+        for (int j = n - motor_row_c_lead(t); j < n + 3; ++j) {
+            if (j % 5 == 0) continue;
+            random15_seed(uint32_t(4234234 + 8000 * j));
+            random_skip(100);
+            set_param_float(ctx, fx_room + 1, "alpha2", random_unit());
+            const double e = ease(clamp01(0.015 * (u - 24 * j + 50)), 2);
+            glPushMatrix();
+            texture_matrix_begin();
+            glTranslatef(float(24 * j + 12), float(3 * (j % 2) - 20.4), 30);
+            glRotatef(float((20 * random_unit() - 10) * e), 0.7f, 1, -0.3f);
+            const double a = 2 * random_unit() - 1;
+            glRotatef(float((20 * random_unit() - 10) * e), float(a), 0.3f, 0.2f);
+            glRotatef(float((20 * random_unit() - 10) * e + 90), 0, 1, 0);
+            glColor4f(float(0.8 + 0.2 * random_unit()), 1, 1, 1);
+            object_end(fx_room);
+            mesh_draw(room_mesh);
+            glPopMatrix();
+        }
+    }
+
+    // The road.
+    random15_seed(4234u);
+    effect_prime(ctx, fx_road);
+    set_param_float(ctx, fx_road + 1, "alpha2", random_unit() * 0);
+    set_param_float(ctx, fx_road + 1, "alphaplane2", u - 24);
+    get_param(ctx, fx_road, 4, "Reduction");
+    set_param_vec3(ctx, fx_road, 4, float(u - 40), 0, 0);
+    glPushMatrix();
+    texture_matrix_begin();
+    glTranslatef(-180, -20.06f, 0);
+    glColor4f(0.6f, 0.8f, 1, 1);
+    object_end(fx_road);
+    draw_motor_road(ctx, road_path);
+    glPopMatrix();
+
+    // The terrain: one height field until t = 9, then a second one turned round further on.
+    if (t > -8.5) {
+        effect_prime(ctx, fx_height);
+        random15_seed(4234234u);
+        glPushMatrix();
+        texture_matrix_begin();
+        glScalef(1, 1, 1);
+        set_param_float(ctx, fx_height + 1, "alphaplane2", t);
+        set_param_float(ctx, fx_height + 1, "doit", 0);
+        glTranslatef(50, -110, -50);
+        glColor3f(0.6f, 0.6f, 0.6f);
+        object_end(fx_height);
+        if (t < 9) draw_height_field(ctx, height_image);
+        set_param_float(ctx, fx_height + 1, "doit", 1);
+        texture_matrix_begin();
+        if (9 <= t && t < 14) glTranslatef(0, 0, -110);
+        glTranslatef(450, -110, 160);
+        glRotatef(180, 0, 1, 0);
+        object_end(fx_height);
+        if (t >= 9) draw_height_field(ctx, height_image);
+        glPopMatrix();
+    }
+
+    // The motorcycle on the road, with its wheelie and its pitch along the slope.
+    {
+        effect_prime(ctx, fx_bike);
+        random15_seed(4234234u);
+        const motor_bike_pose pose = motor_bike_pose_at(road_path, t);
+        set_param_float(ctx, fx_bike + 1, "alphaplane2", pose.plane);
+        glPushMatrix();
+        texture_matrix_begin();
+        glTranslatef(pose.p1.x, pose.p1.y, pose.p1.z);
+        glTranslatef(-180, -20, 0);
+        if (t < -2) glTranslatef(float(5.6 * std::sin(pi * pose.e2)), 0, 0);
+        glTranslatef(0, float(-4.2 * 0.01 * pose.pitch), 0);
+        if (t < -2) glTranslatef(0, float(1.664 * pose.lift), 0);
+        if (t > 0) glRotatef(float(20 * std::sin(2 * t)), 1, 0, 0);
+        glRotatef(90, 0, 1, 0);
+        glRotatef(float(pose.pitch), 1, 0, 0);
+        if (t < -2) glRotatef(float(-50 * pose.lift), 1, 0, 0);
+        glScalef(1, 1, 1);
+        glColor3f(0.3f, 0.3f, 0.3f);
+        object_end(fx_bike);
+        mesh_draw(motorcycle_mesh);
+        glPopMatrix();
+    }
+
+    // The tower the camera circles at the start, revealed over the first seconds.
+    if (t < -5) {
+        effect_prime(ctx, fx_intro);
+        random15_seed(4234234u);
+        set_param_float(ctx, fx_intro + 1, "alphaplane2", 1 - ease(clamp01(0.4 * (t + 35)), 1));
+        set_param_float(ctx, fx_intro + 1, "doit", 0);
+        glDisable(GL_CULL_FACE);
+        glPushMatrix();
+        texture_matrix_begin();
+        glTranslatef(-282.5f, -160.59f, 2.1f);
+        glRotatef(90, 0, 1, 0);
+        glScalef(5, 5, 5);
+        glColor3f(0.8f, 0.9f, 1);
+        object_end(fx_intro);
+        mesh_draw(intro_mesh);
+        glPopMatrix();
+    }
+
+    // Sparks behind the bike: untextured squares that start bright orange under the bike, drift
+    // back, fall, shrink and darken; each cycles with its own phase and speed.
+    effect_prime(ctx, fx_height);
+    random15_seed(4234234u);
+    reset_render_state();
+    disable_programs(ctx);
+    random15_seed(4234234u);
+    glPushMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera_apply(ctx);
+    {
+        vec3 p1 = vec3_make(0, 0, 0), p2 = vec3_make(0, 0, 0);
+        spline_eval(road_path, float(u + 248), p1);
+        spline_eval(road_path, float(u + 251), p2);
+        vec3 d = p2 - p1;
+        vec_normalize(d);
+        vec3 side = vec3_make(0, 1, 0) * d;
+        vec_normalize(side);
+        vec3 up = side * d;
+        vec_normalize(up);
+        glTranslatef(p1.x - 180, p1.y - 18, p1.z);
+        const double f = motor_spark_fraction(t);
+        for (int k = 0; k < 600 * f; ++k) {
+            glPushMatrix();
+            const double r1 = random_unit(), r2 = random_unit();
+            const float phase = float(500 * r2 + 0.6 * (r1 + 1) * t);
+            const float frac = phase - std::trunc(phase);
+            const double q = clamp01(f * frac);
+            const double rr = std::pow(3 * (1 - q), 4);
+            const double hh = std::pow(1.5 * (1 - q), 2);
+            glColor3f(float(0.2 * rr), float(0.05 * rr), float(0.01 * rr));
+            const double r3 = 2 * random_unit() - 1;
+            const double r4 = random_unit();
+            const double back = -30 * q, spread = 6 * q * r3, rise = -6 * q * r4;
+            glTranslatef(float(back * d.x + spread * side.x + rise * up.x),
+                         float(back * d.y + spread * side.y + rise * up.y - (hh + 12.4 * q * q)),
+                         float(back * d.z + spread * side.z + rise * up.z));
+            const double angle = 360 * random_unit() + 60 * rr;
+            draw_billboard(angle, 0.04 * hh, 0.04 * hh, true);
+            glPopMatrix();
+        }
+    }
+    glPopMatrix();
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(65, aspect, 1, 1000);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera_apply(ctx);
+    glEnable(GL_DEPTH_TEST);
+    glPopMatrix();
 }

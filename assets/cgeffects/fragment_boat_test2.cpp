@@ -1,0 +1,43 @@
+#version 120
+// Room blocks standing across the road, cut open for the rider. The cut is a passage along the
+// road (|z| below a half width that grows with ttime, 0 = closed, 1 = 5.5 wide each side) above
+// the floor height -21 + alphaplane, reaching as far as the cut point of the vertex program's
+// Reduction (TexCoord 4, x < 0 is behind it). The cut's edges glow, a scan line of light
+// crosses the blocks at world x = alphaplane2, and alpha2 lights the room from inside.
+uniform float alpha2;
+uniform float ttime;
+uniform float alphaplane;
+uniform float alphaplane2;
+
+void main()
+{
+    vec3 p = gl_TexCoord[0].xyz;
+    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
+    if (!gl_FrontFacing) n = -n;
+    vec3 o = gl_TexCoord[3].xyz;
+    vec3 cut = gl_TexCoord[4].xyz;
+
+    float half_width = 5.5 * smoothstep(0.05, 0.7, ttime);
+    float floor_y = -21.0 + alphaplane;
+    float behind = step(cut.x, 0.0);
+    float above = step(floor_y, p.y);
+    if (behind * above > 0.5 && abs(p.z) < half_width) discard;
+
+    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    float diffuse = max(dot(n, moon), 0.0);
+    vec3 col = gl_Color.rgb * (0.1 + 0.12 * (0.5 + 0.5 * n.y) + 0.55 * diffuse);
+
+    float inside = step(abs(o.x), 8.66) * step(abs(o.z), 8.66) * step(0.44, o.y) * step(o.y, 10.56);
+    vec3 glow = vec3(1.0, 0.55, 0.25) * inside * clamp(alpha2, 0.0, 1.0) * 0.8;
+
+    // Glowing rim along the cut, fading in as the passage opens.
+    float rim = (1.0 - smoothstep(0.0, 0.45, abs(abs(p.z) - half_width))) * behind * above;
+    glow += rim * smoothstep(0.05, 0.3, ttime) * vec3(0.4, 0.85, 1.0) * 1.2;
+    // The scan line ahead of the cut.
+    float scan = exp(-pow((p.x - alphaplane2) / 0.9, 2.0));
+    glow += scan * vec3(0.5, 0.8, 1.0) * 0.8;
+
+    float fog = exp(-max(length(gl_TexCoord[2].xyz - p) - 60.0, 0.0) / 260.0);
+    gl_FragData[0] = vec4((col + glow) * fog, 1.0);
+    gl_FragData[1] = vec4(glow * fog, 1.0);
+}

@@ -1,0 +1,245 @@
+// The motorcycle ride's timing, camera shots, tremor, road and bike pose, checked without a GL
+// context.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/recorded_path.h"
+#include "render/text_billboard.h"
+#include "scenes/part_motor.h"
+#include "sequence/random15.h"
+
+namespace {
+
+TEST(motor_scene, camera_base_jumps_at_minus_5) {
+    EXPECT_EQ(motor_cam_base_x(-5.0001), -275.0);
+    EXPECT_EQ(motor_cam_base_x(-5.0), -125.0);
+    EXPECT_EQ(motor_cam_base_x(4.0), 100.0);
+}
+
+TEST(motor_scene, shots_are_chosen_by_interval_with_later_rows_winning) {
+    struct row_case {
+        double t;
+        int row;
+    };
+    // -1 is the default view. The first row (-125 < t < -5) is always overridden by a later
+    // one; -5 itself lies in no interval.
+    const row_case cases[] = {
+        {-35.0, 0}, {-34.99, 1}, {-25.0001, 1}, {-25.0, 2}, {-20.0, 3}, {-17.0, 4},
+        {-14.0001, 4}, {-14.0, 5}, {-5.0001, 5}, {-5.0, -1}, {-4.9999, 6}, {0.5, 7},
+        {3.5, 8}, {6.0, 9}, {9.0, 10}, {13.999, 10}, {14.0, 11}, {24.5, 12}, {28.99, 12},
+    };
+    for (const row_case& c : cases)
+        EXPECT_EQ(motor_camera_shot(c.t, motor_cam_base_x(c.t)).row, c.row) << "t = " << c.t;
+}
+
+TEST(motor_scene, at_exactly_minus_5_the_default_camera_looks_from_x_minus_125) {
+    const motor_shot at = motor_camera_shot(-5.0, motor_cam_base_x(-5.0));
+    EXPECT_DOUBLE_EQ(at.eye[0], -125);
+    EXPECT_DOUBLE_EQ(at.eye[1], 30);
+    EXPECT_DOUBLE_EQ(at.eye[2], -110);
+    EXPECT_DOUBLE_EQ(at.target[0], -75);
+    EXPECT_DOUBLE_EQ(at.target[1], -30);
+    EXPECT_DOUBLE_EQ(at.target[2], 0);
+    EXPECT_DOUBLE_EQ(at.up[1], 1);
+
+    // Just before, the last intro shot still orbits the start of the road at X = -275.
+    const motor_shot before = motor_camera_shot(-5.0001, motor_cam_base_x(-5.0001));
+    EXPECT_NEAR(before.target[0], -275 + 23 * (-5.0001 + 9), 1e-9);
+    EXPECT_NEAR(before.eye[1], 0.2 * 23 * (-5.0001 + 9) - 168, 1e-9);
+}
+
+TEST(motor_scene, orbit_shots_circle_the_start_two_units_above_it) {
+    // The first intro shot: radius 52.5 around (X, -170, 0), eye at height -168.
+    const double t = -30;
+    const motor_shot s = motor_camera_shot(t, motor_cam_base_x(t));
+    const double a = 3.2 - 0.05 * (t + 35);
+    EXPECT_NEAR(s.eye[0], -275 + 52.5 * std::sin(a), 1e-9);
+    EXPECT_NEAR(s.eye[2], 52.5 * std::cos(a), 1e-9);
+    EXPECT_DOUBLE_EQ(s.eye[1], -168);
+    EXPECT_DOUBLE_EQ(s.target[0], -275);
+    EXPECT_DOUBLE_EQ(s.target[1], -170);
+    EXPECT_DOUBLE_EQ(s.up[2], 0);
+}
+
+TEST(motor_scene, tremor_strengths_switch_at_their_boundaries) {
+    struct strength_case {
+        double t, k, amp, m, g;
+    };
+    const strength_case cases[] = {
+        {-30, 3, 0.011, 0.1, 0},        {-24.001, 3, 0.011, 0.1, 0},
+        {-24, 0.5, 0.003, 0.01, 0},     {-20, 0.5, 0.003, 0.01, 0},
+        {-19.99, 0.5, 0.003, 0.01, 3.99}, {-17.001, 0.5, 0.003, 0.01, 3.99},
+        {-17, 0.5, 0.011, 1, 3.99},     {-16.99, 0.5, 0.011, 1, -10.4},
+        {-14.001, 0.5, 0.011, 1, -10.4}, {-14, 0.5, 0.011, 1, 3.99},
+        {6, 0.5, 0.011, 1, 3.99},       {6.001, 0.5, 0.005, 0.07, 3.99},
+        {28, 0.5, 0.005, 0.07, 3.99},
+    };
+    for (const strength_case& c : cases) {
+        const motor_tremor_strength s = motor_tremor_strengths(c.t);
+        EXPECT_EQ(s.k, c.k) << "t = " << c.t;
+        EXPECT_EQ(s.amp, c.amp) << "t = " << c.t;
+        EXPECT_EQ(s.m, c.m) << "t = " << c.t;
+        EXPECT_EQ(s.g, c.g) << "t = " << c.t;
+    }
+}
+
+// A recorded path of n samples (i, 2i, 0) with first values 0.1 i, built without a file.
+recorded_path path_with_samples(int n) {
+    recorded_path path;
+    for (int i = 0; i < n; ++i) {
+        path.samples.push_back(vec3_make(float(i), float(2 * i), 0));
+        path.first_values.push_back(0.1 * i);
+        path.second_values.push_back(0);
+    }
+    return path;
+}
+
+camera_rig rig_looking_along_z() {
+    camera_rig rig;
+    rig.eye = vec3_make(0, 0, 0);
+    rig.target = vec3_make(0, 0, 10);
+    rig.up = vec3_make(0, 1, 0);
+    return rig;
+}
+
+TEST(motor_scene, tremor_moves_the_aim_and_feeds_the_bend_offsets) {
+    const recorded_path path = path_with_samples(6);
+    // t = 0: raw count 35 * 300000 = 10500000, which is 0 modulo 5: sample 0 would not move.
+    // t = 1/35 later lands on sample 1.
+    const double t = 1.0 / 35.0 + 1e-9;
+    camera_rig rig = rig_looking_along_z();
+    const motor_tremor_result r = motor_tremor_apply(t, path, rig);
+    ASSERT_TRUE(r.applied);
+    const motor_tremor_strength s = motor_tremor_strengths(t);
+    EXPECT_NEAR(r.right_v, 1 * s.k * s.amp * 0.01 * s.g, 1e-12);
+    EXPECT_NEAR(r.up_v, 2 * s.k * s.amp * 0.01 * s.g, 1e-12);
+    // Right = normalize(target - eye) x up = (0,0,1) x (0,1,0) = (-1, 0, 0).
+    const float f = float(0.8 * s.amp);
+    EXPECT_FLOAT_EQ(rig.target.x, -1 * f);
+    EXPECT_FLOAT_EQ(rig.target.y, 2 * f);
+    EXPECT_FLOAT_EQ(rig.target.z, 10);
+    EXPECT_FLOAT_EQ(rig.eye.x, 0);
+    EXPECT_NEAR(rig.up.x, std::sin(0.1 * 1.7188733853924696 * 0.8 * s.amp) * s.k * 0.3 * s.m, 1e-6);
+}
+
+TEST(motor_scene, tremor_is_skipped_without_two_samples) {
+    for (int n : {0, 1}) {
+        const recorded_path path = path_with_samples(n);
+        camera_rig rig = rig_looking_along_z();
+        const motor_tremor_result r = motor_tremor_apply(3.0, path, rig);
+        EXPECT_FALSE(r.applied) << n << " samples";
+        EXPECT_EQ(r.right_v, 0);
+        EXPECT_EQ(r.up_v, 0);
+        EXPECT_EQ(rig.target.x, 0);
+        EXPECT_EQ(rig.up.x, 0);
+    }
+}
+
+TEST(motor_scene, road_climbs_runs_level_and_sinks) {
+    spline_path road;
+    spline_push(road, vec3_make(7, 7, 7));  // a stale point is replaced
+    random15_seed(99);
+    motor_road_build(road);
+    ASSERT_EQ(road.count, 1350);
+    ASSERT_EQ(road.points.size(), 1350u);
+    struct point_case {
+        int i;
+        float x, y;
+    };
+    const point_case cases[] = {
+        {0, -99, -150}, {250, 151, 0}, {749, 650, 0}, {750, 651, 0}, {1000, 901, -50}, {1349, 1250, -50},
+    };
+    for (const point_case& c : cases) {
+        EXPECT_FLOAT_EQ(road.points[c.i].x, c.x) << "point " << c.i;
+        EXPECT_NEAR(road.points[c.i].y, c.y, 1e-4) << "point " << c.i;
+        EXPECT_EQ(road.points[c.i].z, 0) << "point " << c.i;
+    }
+    // One draw per point of the sinking part: the generator stands where 600 draws leave it.
+    const int32_t after_build = random15();
+    random15_seed(99);
+    for (int i = 0; i < 600; ++i) random15();
+    EXPECT_EQ(after_build, random15());
+}
+
+TEST(motor_scene, bike_waits_level_at_the_start_before_the_wheelie) {
+    spline_path road;
+    motor_road_build(road);
+    for (double t : {-35.0, -20.0, -9.81}) {
+        const motor_bike_pose pose = motor_bike_pose_at(road, t);
+        EXPECT_EQ(pose.s, 5.0) << "t = " << t;
+        EXPECT_EQ(pose.e1, 0.0) << "t = " << t;
+        EXPECT_EQ(pose.e2, 0.0) << "t = " << t;
+        EXPECT_EQ(pose.lift, 0.0) << "t = " << t;
+        EXPECT_FALSE(std::isnan(pose.pitch));
+        EXPECT_LT(std::fabs(pose.pitch), 0.5) << "t = " << t;
+        EXPECT_FLOAT_EQ(pose.p1.x, -94);
+        EXPECT_EQ(motor_spark_fraction(t), 0.0);
+    }
+    // The front wheel lifts during the wheelie, and the bike is still at s = 5 at -9.
+    const motor_bike_pose rearing = motor_bike_pose_at(road, -7.0);
+    EXPECT_GT(rearing.lift, 0.5);
+    EXPECT_EQ(motor_bike_pose_at(road, -9.0).s, 5.0);
+    // Sparks start at -8.96, and all 600 are drawn 1/2.6 s later.
+    EXPECT_EQ(motor_spark_fraction(-8.96), 0.0);
+    EXPECT_GT(motor_spark_fraction(-8.95), 0.0);
+    EXPECT_EQ(motor_spark_fraction(-8.5), 1.0);
+}
+
+TEST(motor_scene, bike_rides_27_points_per_second_and_pitches_up_the_climb) {
+    spline_path road;
+    motor_road_build(road);
+    const motor_bike_pose at0 = motor_bike_pose_at(road, 0.0);
+    EXPECT_NEAR(at0.s, 250 - 3.2, 1e-9);
+    EXPECT_NEAR(at0.plane, -3.2 - 154, 1e-9);
+    const motor_bike_pose climbing = motor_bike_pose_at(road, -4.0);
+    EXPECT_LT(climbing.pitch, -10.0);  // nose up on the ramp
+    const motor_bike_pose later = motor_bike_pose_at(road, 20.0);
+    EXPECT_NEAR(later.s, 27 * 20.0 + 250, 1e-9);  // no 3.2 shift from t = 14 on
+    // Past the road's end the pose holds the last point, and the pitch stays a number.
+    const motor_bike_pose beyond = motor_bike_pose_at(road, 28.9);
+    EXPECT_FALSE(std::isnan(beyond.pitch));
+}
+
+TEST(motor_scene, pitch_never_becomes_nan) {
+    struct pitch_case {
+        double dx, degrees;
+    };
+    const pitch_case cases[] = {
+        {1.0, 0.0},
+        {1.0000001, 0.0},  // rounding a hair beyond 1 stays level instead of NaN
+        {-1.0000001, -90.0 * M_PI},
+        {0.0, -90.0 * M_PI / 2},
+        {NAN, -90.0 * M_PI / 2},  // an invalid direction counts as acos(0)
+    };
+    for (const pitch_case& c : cases) EXPECT_NEAR(motor_pitch_degrees(c.dx), c.degrees, 1e-9) << c.dx;
+}
+
+TEST(motor_scene, room_rows_follow_the_viewer_within_their_limits) {
+    struct base_case {
+        double t, eye_x;
+        int n;
+    };
+    const base_case cases[] = {
+        {-30, -300, 5}, {0, 130, 5}, {0, 240, 10}, {8.99, 240, 10}, {9, 240, 13}, {20, 1000, 15},
+    };
+    for (const base_case& c : cases) EXPECT_EQ(motor_room_base(c.t, c.eye_x), c.n) << c.t << " " << c.eye_x;
+    // Rows A and C begin one room earlier while 9 <= t < 14.
+    EXPECT_EQ(motor_row_a_lead(8.99), 4);
+    EXPECT_EQ(motor_row_a_lead(9), 5);
+    EXPECT_EQ(motor_row_a_lead(13.99), 5);
+    EXPECT_EQ(motor_row_a_lead(14), 4);
+    EXPECT_EQ(motor_row_c_lead(8.99), 3);
+    EXPECT_EQ(motor_row_c_lead(9), 4);
+    EXPECT_EQ(motor_row_c_lead(14), 3);
+}
+
+TEST(motor_scene, picture_fades_in_over_two_seconds) {
+    EXPECT_EQ(motor_fade(-35), 0.0);
+    EXPECT_DOUBLE_EQ(motor_fade(-34), 0.5);
+    EXPECT_EQ(motor_fade(-33), 1.0);
+    EXPECT_DOUBLE_EQ(motor_bend_alpha(-30), 0.5);
+    EXPECT_NEAR(motor_bend_alpha(-27.5), 0.2, 1e-12);
+}
+
+}  // namespace
