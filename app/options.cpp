@@ -27,6 +27,16 @@ bool parse_size(const char* text, int& width, int& height) {
     return parse_int(w.c_str(), 1, 16384, width) && parse_int(x + 1, 1, 16384, height);
 }
 
+// A number of seconds, 0 or more.
+bool parse_seconds(const char* text, double& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (*end != '\0' || !(v >= 0.0) || v > 1e6) return false;
+    out = v;
+    return true;
+}
+
 }  // namespace
 
 bool options_parse(int argc, const char* const* argv, command_line& out, std::string& error) {
@@ -74,6 +84,35 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
             out.speed = v;
             out.has_speed = true;
             ++i;
+        } else if (arg == "--capture") {
+            if (!value || !*value) {
+                error = "--capture needs a folder or a .mp4/.mkv file name";
+                return false;
+            }
+            out.capture = true;
+            out.capture_output = value;
+            ++i;
+        } else if (arg == "--fps") {
+            if (!parse_int(value, 1, 1000, out.fps)) {
+                error = "--fps needs a whole number from 1 to 1000";
+                return false;
+            }
+            ++i;
+        } else if (arg == "--from" || arg == "--to" || arg == "--start") {
+            double v = 0;
+            if (!parse_seconds(value, v)) {
+                error = arg + " needs a number of seconds, 0 or more";
+                return false;
+            }
+            if (arg == "--from") out.from = v;
+            if (arg == "--to") out.to = v;
+            if (arg == "--start") {
+                out.start = v;
+                out.has_start = true;
+            }
+            ++i;
+        } else if (arg == "--check-assets") {
+            out.check_assets = true;
         } else {
             error = "unknown option " + arg + " (talvera --help lists the options)";
             return false;
@@ -113,5 +152,14 @@ const char* options_help_text() {
            "  --jump N        start jump: 1..5 start the clock at 32.2, 74.1, 130, 209 or 296.88 s\n"
            "  --mute          no soundtrack (the clock then runs free)\n"
            "  --speed F       development: the clock runs F times faster (use with --mute,\n"
-           "                  or the music pulls it back)\n";
+           "                  or the music pulls it back)\n"
+           "  --start T       begin the show at clock T seconds, music and scenes moved there\n"
+           "  --capture OUT   render without real time to OUT: a folder of numbered PNG files,\n"
+           "                  or a .mp4/.mkv video with the soundtrack (needs ffmpeg);\n"
+           "                  no launcher, window and render size from --size (default 1280x720)\n"
+           "  --fps N         frames per second of a capture (default 60)\n"
+           "  --from T0       first clock second of a capture (default 0)\n"
+           "  --to T1         clock second a capture stops before (default: the end of the show)\n"
+           "  --check-assets  load and decode every file the show and the game read, list them,\n"
+           "                  and exit non-zero if any is missing or unreadable\n";
 }

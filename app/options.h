@@ -26,6 +26,14 @@ struct command_line {
     bool mute = false;         // --mute: soundtrack off
     bool has_speed = false;    // --speed F: the clock runs F times faster
     double speed = 1.0;
+    bool capture = false;      // --capture OUT: render to PNG files or a video at a fixed rate
+    std::string capture_output;
+    int fps = 60;              // --fps N: frames per second of a capture
+    double from = 0;           // --from T0: first clock second captured
+    double to = -1;            // --to T1: clock second the capture stops before (-1 = the end)
+    bool has_start = false;    // --start T: the show begins at clock T
+    double start = 0;
+    bool check_assets = false; // --check-assets: decode every file the show reads, then exit
 };
 
 // False when an option is unknown or its value malformed; error then says which.

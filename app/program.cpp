@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_check.h"
+#include "app/capture.h"
 #include "app/gl_window.h"
 #include "app/launcher.h"
 #include "app/options.h"
@@ -85,13 +87,35 @@ int talvera_main(int argc, char** argv) {
         g_config.music_sync = true;
     }
     options_apply_switches(options, g_config);
+    if (options.check_assets) return check_assets() ? 0 : 1;
+    if (options.capture) {
+        // A capture runs in a window of its own size, without the launcher and without real
+        // time: the clock is the frame number, so the music is neither played nor followed.
+        g_config.show_dialog = false;
+        g_clock.fixed_fps = options.fps;
+    }
 
     if (!choose_screen()) return 0;
     options_apply_screen(options, g_screen);
+    if (options.capture) g_screen.fullscreen = false;
 
     if (!create_gl_window(window_title, g_screen.window_width, g_screen.window_height, 32,
                           g_screen.fullscreen))
         return 0;
+    if (options.capture) {
+        capture_request request;
+        request.output = options.capture_output;
+        request.fps = options.fps;
+        request.from = options.from;
+        request.to = options.to;
+        const int code = run_capture(request);
+        release_gl_window();
+        return code;
+    }
+    if (options.has_start && !seek_show_to(options.start)) {
+        release_gl_window();
+        return 2;
+    }
     const int code = message_loop();
     release_gl_window();
     return code;

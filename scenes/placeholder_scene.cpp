@@ -38,7 +38,7 @@ void placeholder_scene::run_frame(double* frame_dt, render_context& ctx, frame_s
 
     const double t = advance(*frame_dt);
     write_sequence_time(state, t);
-    if (scene_hand_over(state, chain, t, end_time, keeps_carry())) {
+    if (scene_hand_over(state, chain, t, end_time, keeps_carry()) || scene_drawing_skipped) {
         glPopAttrib();
         return;
     }

@@ -97,15 +97,31 @@ bool music_times(double* music_time, double* music_end) {
     return true;
 }
 
+namespace {
+
+void reseed_from_clock() {
+    random15_seed(clock_seed(demo_clock));
+    for (int i = 0; i < random_warm_up_draws; ++i) random15();
+}
+
+}  // namespace
+
 void advance_clock_step() {
+    if (g_clock.fixed_fps > 0) {
+        // Set from the frame number rather than summed, so no rounding drift accumulates.
+        ++g_clock.fixed_frame;
+        frame_dt = double(g_clock.fixed_frame) / double(g_clock.fixed_fps) - demo_clock;
+        if (frame_dt < 0) frame_dt = 0;
+        if (g_config.soundtrack) reseed_from_clock();
+        return;
+    }
     const double now = timer_seconds();
     frame_dt = now - g_clock.last_frame_reading;
     g_clock.last_frame_reading = timer_seconds();
     if (frame_dt < 0) frame_dt = 0;
     if (!g_config.soundtrack) return;
 
-    random15_seed(clock_seed(demo_clock));
-    for (int i = 0; i < random_warm_up_draws; ++i) random15();
+    reseed_from_clock();
 
     double music_time = 0, music_end = 0;
     // A soundtrack shorter than the show has stopped by now: its music is past its end.

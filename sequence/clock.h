@@ -61,6 +61,11 @@ struct clock_state {
     double counter_seconds = 0;     // seconds accumulated since the last timer_reset
     double last_frame_reading = 0;  // timer value at the end of the previous frame's measurement
     sound_sample* soundtrack = nullptr;
+    // Fixed-step mode (capture and seeking) when fixed_fps > 0: frame k ends exactly at clock
+    // k / fixed_fps, neither the counter nor the music is read, and the random generator is
+    // reseeded from the clock as in the show, so a frame depends only on its number.
+    int fixed_fps = 0;
+    int64_t fixed_frame = 0;  // number of the last fixed-step frame
 };
 extern clock_state g_clock;
 

@@ -50,3 +50,6 @@ public:
 extern frame_state g_frame_state;
 // The time by which the last finished scene overshot its end (seconds).
 extern double scene_carry;
+// Set while frames are run only for their time keeping (seeking to a start time): the running
+// scene advances its time and hands over as usual, then returns before drawing anything.
+extern bool scene_drawing_skipped;

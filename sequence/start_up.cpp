@@ -90,7 +90,8 @@ void run_start_up() {
         // The game (part_game in slot 0, then its load_scene) is created here once it exists.
     }
 
-    if (g_config.soundtrack) start_soundtrack();
+    // A capture's clock is its frame number: it neither plays nor follows the music.
+    if (g_config.soundtrack && g_clock.fixed_fps == 0) start_soundtrack();
     // The asset report (asset-report switch) is written here, once it exists.
     load_time_seconds = timer_seconds() - load_start;
 

@@ -1,0 +1,309 @@
+#include "app/capture.h"
+
+#include <GL/glew.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/shell.h"
+#include "platform/window.h"
+#include "sequence/clock.h"
+#include "sequence/dispatcher.h"
+#include "sequence/parts.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int seek_fps = 60;
+const char* const scene_names[chain_count] = {"video", "motor", "truck", "rail", "boat", "city", "end"};
+
+// First frame number whose clock k / fps is at or after t (a hair of tolerance keeps 20.0 * 60
+// from landing on 1200.0000001).
+int64_t first_frame_at(double t, int fps) {
+    return int64_t(std::ceil(t * fps - 1e-6));
+}
+
+// The last frame whose clock does not pass the end of the show (the dispatcher ends the process
+// in the first frame past it).
+int64_t frames_in_show(int fps) { return int64_t(std::floor(show_end_clock * fps + 1e-6)) + 1; }
+
+const char* running_scene_name() {
+    for (int i = chain_count - 1; i >= 0; --i)
+        if (g_frame_state.active[i] && !g_frame_state.finished[i]) return scene_names[i];
+    return "-";
+}
+
+bool ends_with(const std::string& s, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+bool make_folders(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            const std::string part = path.substr(0, i);
+            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        }
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string find_in_path(const char* program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return {};
+    std::string all = path;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        const std::string candidate = all.substr(start, end - start) + "/" + program;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// ffmpeg reading raw RGB frames on its standard input. The arguments go to the program as they
+// are (no shell), so an output name with spaces or quotes is just a name.
+struct video_pipe {
+    pid_t pid = -1;
+    FILE* in = nullptr;
+
+    bool open(const std::string& ffmpeg, const capture_request& r, const capture_range& range,
+              int width, int height) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string rate = std::to_string(r.fps);
+        char offset[32], duration[32];
+        std::snprintf(offset, sizeof offset, "%.6f", double(range.first) / r.fps);
+        std::snprintf(duration, sizeof duration, "%.6f", double(range.end - range.first) / r.fps);
+        std::vector<std::string> args = {ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
+                                         "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
+                                         "-r", rate, "-i", "pipe:0"};
+        const bool with_sound = ::access(soundtrack_file_name, R_OK) == 0;
+        if (with_sound) {
+            args.insert(args.end(), {"-ss", offset, "-t", duration, "-i", soundtrack_file_name,
+                                     "-map", "0:v", "-map", "1:a", "-c:a", "aac", "-b:a", "192k"});
+        } else {
+            std::fprintf(stderr, "talvera: %s not found; the video has no sound\n", soundtrack_file_name);
+        }
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
+                                 "-pix_fmt", "yuv420p", "-t", duration, r.output});
+
+        int fds[2];
+        if (::pipe(fds) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&pid, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[0]);
+        if (rc != 0) {
+            ::close(fds[1]);
+            pid = -1;
+            return false;
+        }
+        in = ::fdopen(fds[1], "wb");
+        return in != nullptr;
+    }
+
+    bool write(const std::vector<uint8_t>& rgb) {
+        return in && std::fwrite(rgb.data(), 1, rgb.size(), in) == rgb.size();
+    }
+
+    // Closes the pipe and waits for ffmpeg; true when it finished without error.
+    bool close() {
+        if (in) std::fclose(in);
+        in = nullptr;
+        if (pid < 0) return false;
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        pid = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+// Hands the pending window messages to the window procedure; true when the user asked to stop.
+bool stop_requested() {
+    window_message message;
+    while (window_poll(&message)) window_procedure(message);
+    return g_shell.quit_posted || key_down[vk_escape];
+}
+
+void read_back(int width, int height, std::vector<uint8_t>& rgb) {
+    rgb.resize(size_t(width) * height * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    // OpenGL's rows run bottom-up; pictures are written top-down.
+    const size_t row = size_t(width) * 3;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgb.data() + size_t(y) * row;
+        uint8_t* b = rgb.data() + size_t(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+void print_progress(int64_t frame, const capture_range& range, double started_seconds, double now_seconds) {
+    const int64_t done = frame - range.first + 1;
+    const double elapsed = now_seconds - started_seconds;
+    const double rate = elapsed > 0 ? double(done) / elapsed : 0;
+    const double left = rate > 0 ? double(range.end - 1 - frame) / rate : 0;
+    std::fprintf(stderr, "\rframe %lld  clock %8.3f  scene %-5s  %6.1f fps  %6.0f s left ",
+                 static_cast<long long>(frame), demo_clock, running_scene_name(), rate, left);
+}
+
+double wall_seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+capture_range capture_frames(const capture_request& request) {
+    capture_range r;
+    r.first = std::max<int64_t>(1, first_frame_at(request.from, request.fps));
+    const int64_t last_possible = frames_in_show(request.fps) + 1;
+    r.end = request.to < 0 ? last_possible : std::min(last_possible, first_frame_at(request.to, request.fps));
+    if (r.end < r.first) r.end = r.first;
+    return r;
+}
+
+bool capture_output_is_video(const std::string& output) {
+    return ends_with(output, ".mp4") || ends_with(output, ".mkv");
+}
+
+bool write_png_rgb(const std::string& file_name, const uint8_t* rgb, int width, int height) {
+    FILE* f = std::fopen(file_name.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_compression_level(png, 3);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(rgb + size_t(y) * width * 3));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+bool seek_show_to(double t) {
+    if (!(t >= 0) || t >= show_end_clock) {
+        std::fprintf(stderr, "talvera: --start %g is outside the show (0 to %g s)\n", t, show_end_clock);
+        return false;
+    }
+    const int64_t target = first_frame_at(t, seek_fps);
+    g_clock.fixed_fps = seek_fps;
+    g_clock.fixed_frame = 0;
+    scene_drawing_skipped = true;
+    for (int64_t k = 1; k < target; ++k) dispatch_frame();
+    scene_drawing_skipped = false;
+    g_clock.fixed_fps = 0;
+    // From here the counter drives the clock again, and the music plays from the clock.
+    g_clock.last_frame_reading = timer_seconds();
+    set_music_position(demo_clock);
+    return true;
+}
+
+int run_capture(const capture_request& request) {
+    const capture_range range = capture_frames(request);
+    int width = 0, height = 0;
+    window_drawable_size(&width, &height);
+
+    const bool video = capture_output_is_video(request.output);
+    video_pipe pipe;
+    if (video) {
+        const std::string ffmpeg = find_in_path("ffmpeg");
+        if (ffmpeg.empty()) {
+            std::fprintf(stderr, "talvera: capturing to %s needs ffmpeg, which is not installed "
+                                 "(apt-get install ffmpeg), or give a folder for PNG files\n",
+                         request.output.c_str());
+            return 1;
+        }
+        if (!pipe.open(ffmpeg, request, range, width, height)) {
+            std::fprintf(stderr, "talvera: could not start ffmpeg for %s\n", request.output.c_str());
+            return 1;
+        }
+    } else if (!make_folders(request.output)) {
+        std::fprintf(stderr, "talvera: cannot create the capture folder %s: %s\n",
+                     request.output.c_str(), std::strerror(errno));
+        return 1;
+    }
+    // ffmpeg gone (a full disk, a bad option) must not kill the capture with a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    g_clock.fixed_fps = request.fps;
+    g_clock.fixed_frame = 0;
+    std::vector<uint8_t> rgb;
+    const double started = wall_seconds();
+    double last_report = 0;
+    int code = 0;
+    int64_t written = 0;
+    for (int64_t k = 1; k < range.end; ++k) {
+        if (stop_requested()) {
+            std::fprintf(stderr, "\ntalvera: capture stopped at frame %lld\n", static_cast<long long>(k));
+            break;
+        }
+        scene_drawing_skipped = k < range.first;
+        dispatch_frame();
+        if (scene_drawing_skipped) continue;
+
+        read_back(width, height, rgb);
+        bool ok = true;
+        if (video) {
+            ok = pipe.write(rgb);
+        } else {
+            char name[32];
+            std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(k));
+            ok = write_png_rgb(request.output + name, rgb.data(), width, height);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "\ntalvera: cannot write frame %lld to %s\n",
+                         static_cast<long long>(k), request.output.c_str());
+            code = 1;
+            break;
+        }
+        ++written;
+        window_swap();
+        const double now = wall_seconds();
+        if (now - last_report > 0.5 || k + 1 == range.end) {
+            print_progress(k, range, started, now);
+            last_report = now;
+        }
+    }
+    scene_drawing_skipped = false;
+    if (video && !pipe.close() && code == 0) {
+        std::fprintf(stderr, "\ntalvera: ffmpeg failed writing %s\n", request.output.c_str());
+        code = 1;
+    }
+    std::fprintf(stderr, "\ntalvera: %lld frames written to %s\n", static_cast<long long>(written),
+                 request.output.c_str());
+    return code;
+}
