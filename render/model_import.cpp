@@ -47,7 +47,13 @@ enum : uint16_t {
     id_layer_fog = 0x2302,
     id_default_view = 0x3000,
     id_viewport_layout = 0x7001,
+    id_node_id = 0xB030,
+    id_node_hdr = 0xB010,
 };
+
+constexpr uint32_t no_parent = 0xFFFF;
+// Deeper node hierarchies would exhaust the stack in lib3ds's recursive node searches.
+constexpr size_t max_node_depth = 1024;
 
 constexpr int max_chunk_depth = 32;
 
@@ -144,7 +150,11 @@ struct chunk_checker {
         case id_m3dmagic:
         case id_mlibmagic:
         case id_cmagic:
-            if (id == id_mdata || id == id_kfdata) return walk_list(id, begin, end, depth);
+            if (id == id_mdata) return walk_list(id, begin, end, depth);
+            if (id == id_kfdata) {
+                node_number = 0;
+                return walk_list(id, begin, end, depth);
+            }
             return true;
         case id_mdata:
             switch (id) {
@@ -171,12 +181,27 @@ struct chunk_checker {
             switch (id) {
             case 0xB001: case 0xB002: case 0xB003: case 0xB004: case 0xB005: case 0xB006:
             case 0xB007:
+                // lib3ds numbers the nodes of each keyframe section from 0; a node's own id chunk
+                // overrides the number, and a node without a header has parent 0.
+                nodes.push_back(key_node{node_number++, 0, begin});
+                return walk_list(id, begin, end, depth);
             case id_default_view:
                 return walk_list(id, begin, end, depth);
             case id_viewport_layout: return walk_after(id, begin, end, 14, depth);
             default: return true;
             }
         case 0xB001: case 0xB002: case 0xB003: case 0xB004: case 0xB005: case 0xB006: case 0xB007:
+            if (id == id_node_id) {
+                if (payload < 2) return fail("node id cut short", begin);
+                nodes.back().id = read_u16(data + begin);
+                return true;
+            }
+            if (id == id_node_hdr) {
+                const size_t name = string_bytes(begin, end);
+                if (name == 0 || end - begin - name < 6) return fail("node header cut short", begin);
+                nodes.back().parent = read_u16(data + begin + name + 4);
+                return true;
+            }
             return check_track(id, begin, payload);
         case id_mat_entry:
             if (is_material_container(id)) return walk_list(id, begin, end, depth);
@@ -208,6 +233,51 @@ struct chunk_checker {
     }
 
     std::string meshes_name;
+
+    struct key_node {
+        uint32_t id;
+        uint32_t parent;
+        size_t at;
+    };
+    std::vector<key_node> nodes;
+    uint32_t node_number = 0;
+
+    // lib3ds links each node under the node whose id is its parent id and then moves every
+    // top-level node that names it as parent under it; a node that is its own parent, a cycle
+    // or two nodes with one id make that recursion endless. Ids must be unique and every parent
+    // chain must end.
+    bool check_node_hierarchy() {
+        std::vector<size_t> order(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return nodes[a].id < nodes[b].id; });
+        for (size_t i = 1; i < order.size(); ++i)
+            if (nodes[order[i]].id == nodes[order[i - 1]].id)
+                return fail("two keyframe nodes with id " + std::to_string(nodes[order[i]].id),
+                            nodes[order[i]].at);
+        auto find = [&](uint32_t id) -> const key_node* {
+            size_t lo = 0, hi = order.size();
+            while (lo < hi) {
+                const size_t mid = (lo + hi) / 2;
+                if (nodes[order[mid]].id < id) lo = mid + 1;
+                else hi = mid;
+            }
+            return lo < order.size() && nodes[order[lo]].id == id ? &nodes[order[lo]] : nullptr;
+        };
+        for (const key_node& n : nodes) {
+            const key_node* p = &n;
+            size_t depth = 0;
+            while (p->parent != no_parent) {
+                p = find(p->parent);
+                if (!p) break;
+                if (p == &n || ++depth > max_node_depth)
+                    return fail("keyframe node " + std::to_string(n.id) +
+                                    " is its own ancestor or nested too deep",
+                                n.at);
+            }
+        }
+        return true;
+    }
 
     bool check_tri_object(size_t begin, size_t end, int depth) {
         points = -1;
@@ -309,7 +379,7 @@ struct chunk_checker {
         if (length < 6) return fail("chunk shorter than its header", 0);
         if (length > size) return fail("chunk runs past its parent or the file", 0);
         if (id == id_mdata) return check_chunk(id_m3dmagic, id, 6, length, 1);
-        return walk_list(id, 6, length, 1);
+        return walk_list(id, 6, length, 1) && check_node_hierarchy();
     }
 };
 

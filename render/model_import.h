@@ -31,5 +31,7 @@ void import_3ds_model(render_context& ctx, int32_t slot, double scale,
 // Checks a whole 3DS file image before lib3ds reads it: every chunk at least 6 bytes and inside
 // its parent and the file; point, face, texture-coordinate, face-group and key arrays inside
 // their chunks; face indices below the point count; face-group indices below the face count;
-// texture-coordinate count 0 or the point count. Returns "" for a sound file, else the fault.
+// texture-coordinate count 0 or the point count; keyframe node ids unique and every parent chain
+// ending (lib3ds recurses without end on a node that is its own ancestor). Returns "" for a
+// sound file, else the fault.
 std::string model_file_fault(const uint8_t* data, size_t size);

@@ -91,7 +91,10 @@ TEST_F(model_import, the_check_refuses_chunk_trees_that_lib3ds_would_crash_or_ha
     const size_t object = find_chunk(good, 0x4100);
     const size_t pos_track = find_chunk(good, 0xB020);
     const size_t material = find_chunk(good, 0xAFFF);
-    for (size_t at : {points, faces, group, texels, object, pos_track, material}) ASSERT_NE(at, size_t(-1));
+    const size_t node_id = find_chunk(good, 0xB030);
+    const size_t node_header = find_chunk(good, 0xB010);
+    for (size_t at : {points, faces, group, texels, object, pos_track, material, node_id, node_header})
+        ASSERT_NE(at, size_t(-1));
     const size_t group_count = group + 6 + std::string("PLAIN").size() + 1;
 
     struct corruption {
@@ -115,6 +118,9 @@ TEST_F(model_import, the_check_refuses_chunk_trees_that_lib3ds_would_crash_or_ha
         {"face count beyond its chunk", [&](auto& b) { put16(b, faces + 6, 200); }, "face array cut short"},
         {"key count beyond its chunk", [&](auto& b) { put32(b, pos_track + 6 + 10, 0x7FFFFFFF); },
          "key track cut short"},
+        {"keyframe node that is its own parent",
+         [&](auto& b) { put16(b, node_header + 6 + std::string("BOX").size() + 1 + 4, u16(b, node_id + 6)); },
+         "is its own ancestor"},
         {"not a 3DS file", [&](auto& b) { put16(b, 0, 0x1234); }, "not a 3DS file"},
         {"shorter than a header", [&](auto& b) { b.resize(4); }, "file shorter than a chunk header"},
     };
