@@ -38,10 +38,20 @@ std::string generate(const std::string& folder) {
     return std::system(command.c_str()) == 0 ? folder : "";
 }
 
+// Removes the temporary folder however the test ends.
+struct temp_folder {
+    std::string path;
+    ~temp_folder() {
+        if (path.empty()) return;
+        [[maybe_unused]] const int status = std::system(("rm -rf \"" + path + "\"").c_str());
+    }
+};
+
 TEST(asset_generator, two_runs_write_identical_bytes) {
     char pattern[] = "/tmp/talvera_assetgen_XXXXXX";
     const char* base = ::mkdtemp(pattern);
     ASSERT_NE(base, nullptr);
+    const temp_folder cleanup{base};
     const std::string first = generate(std::string(base) + "/first");
     const std::string second = generate(std::string(base) + "/second");
     ASSERT_FALSE(first.empty());
@@ -60,8 +70,6 @@ TEST(asset_generator, two_runs_write_identical_bytes) {
         ASSERT_NE(other, b.end()) << name << " only in the first run";
         EXPECT_TRUE(bytes == other->second) << name << " differs between runs";
     }
-    const std::string clean = "rm -rf \"" + std::string(base) + "\"";
-    EXPECT_EQ(std::system(clean.c_str()), 0);
 }
 
 }  // namespace
