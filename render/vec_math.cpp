@@ -47,7 +47,7 @@ vec3& vec_normalize(vec3& a) {
     if (a.state != 1) return a;
     a.state = 2;
     const float len = vec_length(a);
-    if (len < 1e-8f) {
+    if (double(len) < 1e-8) {
         a.x = a.y = a.z = 0;
     } else {
         const float f = 1.0f / len;
@@ -83,9 +83,10 @@ vec3 operator*(const vec3& a, const float& s) {
 }
 
 mat4& mat4_rotation_xyz(mat4& m, float a, float b, float c) {
-    const float ca = std::cos(a), sa = std::sin(a);
-    const float cb = std::cos(b), sb = std::sin(b);
-    const float cc = std::cos(c), sc = std::sin(c);
+    // Each sine and cosine is the double-precision value rounded to single precision.
+    const float ca = float(std::cos(double(a))), sa = float(std::sin(double(a)));
+    const float cb = float(std::cos(double(b))), sb = float(std::sin(double(b)));
+    const float cc = float(std::cos(double(c))), sc = float(std::sin(double(c)));
     m.m[0] = cb * cc;
     m.m[1] = -cb * sc;
     m.m[2] = sb;
