@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -65,7 +66,14 @@ bool jpeg_decode_stream(std::FILE* file, int32_t& width, int32_t& height,
     width = int32_t(cinfo.output_width);
     height = int32_t(cinfo.output_height);
     const size_t row_bytes = size_t(width) * 3;
-    rgb->assign(row_bytes * size_t(height), 0);
+    // A header may declare up to 65500 x 65500 pixels; a picture too large for memory is a
+    // broken asset like any other.
+    try {
+        rgb->assign(row_bytes * size_t(height), 0);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         // Scan line i (0 = top of the picture) goes to row height - 1 - i: bottom row first.
         JSAMPROW row = rgb->data() + size_t(height - 1 - int32_t(cinfo.output_scanline)) * row_bytes;
