@@ -1,9 +1,11 @@
 #version 120
-// Room blocks standing across the road, cut open for the rider. The cut is a passage along the
-// road (|z| below a half width that grows with ttime, 0 = closed, 1 = 5.5 wide each side) above
-// the floor height -21 + alphaplane, reaching as far as the cut point of the vertex program's
-// Reduction (TexCoord 4, x < 0 is behind it). The cut's edges glow, a scan line of light
-// crosses the blocks at world x = alphaplane2, and alpha2 lights the room from inside.
+// Room blocks standing across the road, sliced open for the rider. A vertical plane along the
+// road moves in from the viewer's side (z < 0) as ttime grows (0 = whole, 1 = at z = 4.6, just
+// beyond the road's far edge) and removes everything before it above the floor height
+// -21 + alphaplane, as far along the road as the cut point of the vertex program's Reduction
+// (TexCoord 4, x < 0 is behind it). What stays is the far part of each room, open like a stage
+// set. The section glows along its edges, a scan line of light crosses the blocks at world
+// x = alphaplane2, and alpha2 lights the room from inside.
 uniform float alpha2;
 uniform float ttime;
 uniform float alphaplane;
@@ -17,11 +19,12 @@ void main()
     vec3 o = gl_TexCoord[3].xyz;
     vec3 cut = gl_TexCoord[4].xyz;
 
-    float half_width = 5.5 * smoothstep(0.05, 0.7, ttime);
+    float opening = smoothstep(0.05, 0.7, ttime);
+    float section_z = mix(-13.0, 4.6, opening);
     float floor_y = -21.0 + alphaplane;
     float behind = step(cut.x, 0.0);
     float above = step(floor_y, p.y);
-    if (behind * above > 0.5 && abs(p.z) < half_width) discard;
+    if (behind * above > 0.5 && p.z < section_z) discard;
 
     vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
     float diffuse = max(dot(n, moon), 0.0);
@@ -31,8 +34,8 @@ void main()
     vec3 glow = vec3(1.0, 0.55, 0.25) * inside * clamp(alpha2, 0.0, 1.0) * 0.8;
 
     // Glowing rim along the cut, fading in as the passage opens.
-    float rim = (1.0 - smoothstep(0.0, 0.45, abs(abs(p.z) - half_width))) * behind * above;
-    glow += rim * smoothstep(0.05, 0.3, ttime) * vec3(0.4, 0.85, 1.0) * 1.2;
+    float rim = (1.0 - smoothstep(0.0, 0.45, abs(p.z - section_z))) * behind * above;
+    glow += rim * step(0.01, opening) * vec3(0.4, 0.85, 1.0) * 1.2;
     // The scan line ahead of the cut.
     float scan = exp(-pow((p.x - alphaplane2) / 0.9, 2.0));
     glow += scan * vec3(0.5, 0.8, 1.0) * 0.8;

@@ -46,9 +46,12 @@ void main()
     float radius = 65.0 * (alphaplane2 + 8.5);
     float from_middle = length(o.xz);
     if (second < 0.5 && from_middle > radius) discard;
-    // Where the ground rises above the road, a cutting opens for it; its lips glow.
-    float over_road = step(-279.0, p.x) * step(p.x, 1070.0) * step(road_height(p.x) - 1.0, p.y);
-    if (over_road > 0.5 && abs(p.z) < 7.0) discard;
+    // Where the ground rises above the road, a cutting opens for it, wider the higher the
+    // ground stands, so the road stays in sight from the side; its lips glow.
+    float rise = p.y - road_height(p.x);
+    float over_road = step(-279.0, p.x) * step(p.x, 1070.0) * step(-1.0, rise);
+    float cutting = 7.0 + 1.5 * clamp(rise, 0.0, 9.0);
+    if (over_road > 0.5 && abs(p.z) < cutting) discard;
 
     vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
     float height = clamp(o.y / 50.0, 0.0, 1.0);
@@ -57,10 +60,10 @@ void main()
 
     vec3 line_colour = mix(vec3(0.25, 0.6, 0.9), vec3(0.6, 0.3, 0.9), second);
     float line = 1.0 - smoothstep(0.2, 0.9, hex_edge(o.xz, 22.0));
-    vec3 glow = line_colour * line * 0.25 * (0.4 + height);
+    vec3 glow = line_colour * line * mix(0.25, 0.14, second) * (0.4 + height);
     float front = (1.0 - second) * exp(-abs(from_middle - radius) / 6.0);
     glow += vec3(0.5, 0.85, 1.0) * front;
-    glow += over_road * (1.0 - smoothstep(0.0, 1.5, abs(p.z) - 7.0)) * vec3(0.4, 0.85, 1.0);
+    glow += over_road * (1.0 - smoothstep(0.0, 1.5, abs(p.z) - cutting)) * vec3(0.4, 0.85, 1.0);
     col += glow * 0.6;
 
     float fog = exp(-max(length(gl_TexCoord[2].xyz - p) - 60.0, 0.0) / 260.0);
