@@ -230,6 +230,9 @@ void avenue_cars(frame_buffer& fb, const view& v, double t, int lo_x, int hi_x, 
 
 // Sky and ground glow under the lights, per pixel, filtered to the pixel's footprint.
 void background_fill(frame_buffer& fb, const view& v, double t) {
+    // Neighbouring pixels mostly see the same block: remember the last block's district.
+    int cached_bx = 0, cached_bz = 0;
+    double cached_built = -1.0;
     for (int y = 0; y < frame_height; ++y)
         for (int x = 0; x < frame_width; ++x) {
             const double px = (x + 0.5 - frame_width * 0.5) / v.focal, py = (y + 0.5 - frame_height * 0.5) / v.focal;
@@ -254,7 +257,10 @@ void background_fill(frame_buffer& fb, const view& v, double t) {
                 const double avenues = std::max(stripe_coverage(ground.x, footprint, block_pitch * avenue_every, street_width),
                                                 stripe_coverage(ground.z, footprint, block_pitch * avenue_every, street_width));
                 const int bx = int(std::floor(ground.x / block_pitch)), bz = int(std::floor(ground.z / block_pitch));
-                const double built = district(bx, bz);
+                if (cached_built < 0 || bx != cached_bx || bz != cached_bz) {
+                    cached_bx = bx, cached_bz = bz, cached_built = district(bx, bz);
+                }
+                const double built = cached_built;
                 const double roofs = 0.004 + 0.012 * built * fbm2(ground.x / 30.0, ground.z / 30.0, 2, 132);
                 double ground_light = roofs + (0.012 + 0.02 * built) * streets + 0.03 * avenues;
                 // Far away the lights themselves merge into this glow.
@@ -306,7 +312,7 @@ bool frame_write(const std::string& dir, int index) {
             const double vignette = 1.0 - 0.55 * (u * u + w * w) * 2.2;
             const double light = (fb.light[i] + 0.3 * bloom[i]) * vignette * flicker;
             double value = 1.0 - std::exp(-light * 1.6);
-            value = std::pow(value, 1.0 / 2.0);
+            value = std::sqrt(value);
             value += 0.035 * grain.gauss() * (0.6 + 0.4 * value);
             out.at(x, y)[0] = unit_to_byte(value + 0.02);
         }
