@@ -4,6 +4,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -186,6 +187,10 @@ bool sound_init(int mixing_rate, int channel_count, int flags) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // A program that returns from main with sound playing must stop the device before the
+    // samples the callback reads are destroyed with the other statics.
+    static bool exit_hook = false;
+    if (!exit_hook) exit_hook = std::atexit(sound_close) == 0;
     g_sound.device = device;
     g_sound.mixing_rate = mixing_rate;
     g_sound.channel_count = std::min(channel_count, sound_channel_count_max);

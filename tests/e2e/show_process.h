@@ -1,0 +1,247 @@
+// Runs the built program as a child process in a run directory of its own, and talks to its
+// window from outside: keys through xdotool, the close box through a WM_DELETE_WINDOW message,
+// pixels through ffmpeg's X11 grabber. Needs an X display (the test command runs under
+// xvfb-run); tests skip without one.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mp3_writer.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+inline bool have_display() { return std::getenv("DISPLAY") && *std::getenv("DISPLAY"); }
+
+inline std::string command_output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+inline void sleep_seconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+// A copy of the build's run directory: every entry linked, except the music folder, which gets
+// a soundtrack of the given length written here (none when soundtrack_seconds is 0).
+class run_directory {
+public:
+    explicit run_directory(double soundtrack_seconds) {
+        path_ = fs::temp_directory_path() / ("talvera_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+        fs::remove_all(path_);
+        fs::create_directories(path_ / "music");
+        for (const auto& entry : fs::directory_iterator(TALVERA_RUN_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "music" || name == "talvera") continue;
+            fs::create_symlink(entry.path(), path_ / name);
+        }
+        if (soundtrack_seconds > 0)
+            ok_ = write_tone_mp3((path_ / "music" / "Ferlam and Nostrup - Calvenrode.mp3").string(),
+                                 soundtrack_seconds, 44100, 2, 220.0);
+    }
+    ~run_directory() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+    bool ok() const { return ok_; }
+
+private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    fs::path path_;
+    bool ok_ = true;
+};
+
+class show_process {
+public:
+    // Starts the program in dir with the arguments; env entries are set (or, with an empty
+    // value, removed) in the child's environment.
+    show_process(const fs::path& dir, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env = {}) {
+        stderr_path_ = dir / "stderr.txt";
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            setenv("TALVERA_UNATTENDED", "1", 1);
+            for (const auto& [k, v] : env) {
+                if (v.empty()) unsetenv(k.c_str());
+                else setenv(k.c_str(), v.c_str(), 1);
+            }
+            const int fd = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) dup2(fd, 2);
+            const int null_fd = open("/dev/null", O_WRONLY);
+            if (null_fd >= 0) dup2(null_fd, 1);
+            std::vector<char*> argv;
+            std::string binary = TALVERA_BINARY;
+            argv.push_back(binary.data());
+            std::vector<std::string> copy = args;
+            for (auto& a : copy) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(binary.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~show_process() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool running() {
+        if (exited_) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exited_ = true;
+            status_ = status;
+            return false;
+        }
+        return true;
+    }
+    // The exit code, or -1 on a timeout (the child is then killed) or a signal.
+    int wait(double timeout_seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+        while (running()) {
+            if (std::chrono::steady_clock::now() > end) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status_, 0);
+                exited_ = true;
+                return -1;
+            }
+            sleep_seconds(0.1);
+        }
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    std::string error_output() const {
+        std::ifstream in(stderr_path_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The X window id of the show's window, 0 if it does not appear in time.
+    unsigned long find_window(double timeout_seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+        while (std::chrono::steady_clock::now() < end && running()) {
+            const std::string out = command_output("xdotool search --name 'Talvera - Okrim' 2>/dev/null");
+            if (!out.empty()) return std::stoul(out);
+            sleep_seconds(0.25);
+        }
+        return 0;
+    }
+    // Presses a key in the window and keeps it down (as a hand would, so that frames see it)
+    // until release_key.
+    static void press_key(unsigned long window, const char* key) {
+        command_output("xdotool windowfocus " + std::to_string(window) + " keydown " + key + " 2>/dev/null");
+    }
+    static void release_key(const char* key) {
+        command_output(std::string("xdotool keyup ") + key + " 2>/dev/null");
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+    fs::path stderr_path_;
+};
+
+// What a window manager sends when the user clicks the close box. Xlib is opened at run time so
+// the test program needs no link-time X dependency.
+inline bool send_close_request(unsigned long window) {
+    void* lib = dlopen("libX11.so.6", RTLD_NOW);
+    if (!lib) return false;
+    auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
+    auto intern = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(lib, "XInternAtom"));
+    auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(lib, "XSendEvent"));
+    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XFlush"));
+    auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XCloseDisplay"));
+    if (!open_display || !intern || !send || !flush || !close_display) return false;
+    Display* d = open_display(nullptr);
+    if (!d) return false;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = intern(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(intern(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    const Status s = send(d, window, False, NoEventMask, &ev);
+    flush(d);
+    close_display(d);
+    return s != 0;
+}
+
+// Samples the screen's colour at one point several times a second with ffmpeg's X11 grabber,
+// on a thread, until stop().
+class screen_sampler {
+public:
+    screen_sampler(int x, int y, int per_second) {
+        const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ":0";
+        const std::string cmd = "exec ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -framerate " +
+                                std::to_string(per_second) + " -video_size 2x2 -i '" + display + "+" +
+                                std::to_string(x) + "," + std::to_string(y) +
+                                "' -f rawvideo -pix_fmt rgb24 pipe:1";
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            close(fds[1]);
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        fd_ = fds[0];
+        reader_ = std::thread([this] {
+            std::array<unsigned char, 12> frame;
+            size_t have = 0;
+            for (;;) {
+                const ssize_t n = read(fd_, frame.data() + have, frame.size() - have);
+                if (n <= 0) break;
+                have += size_t(n);
+                if (have == frame.size()) {
+                    samples_.push_back({frame[0], frame[1], frame[2]});
+                    have = 0;
+                }
+            }
+        });
+    }
+    ~screen_sampler() { stop(); }
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        if (reader_.joinable()) reader_.join();
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+    const std::vector<std::array<int, 3>>& samples() const { return samples_; }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::thread reader_;
+    std::vector<std::array<int, 3>> samples_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,150 @@
+// The whole program, started without the launcher in a run directory of its own.
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "platform/window.h"
+#include "scenes/part_boat.h"
+#include "scenes/part_city.h"
+#include "scenes/part_end.h"
+#include "scenes/part_motor.h"
+#include "scenes/part_rail.h"
+#include "scenes/part_truck.h"
+#include "scenes/part_video.h"
+#include "show_process.h"
+
+namespace {
+
+using e2e::run_directory;
+using e2e::show_process;
+
+const char* const sentinel = "talvera e2e clipboard sentinel";
+constexpr double load_timeout = 300;  // loading every scene on a software renderer
+
+class show_run : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2e::have_display()) GTEST_SKIP() << "no X display";
+        ASSERT_TRUE(std::filesystem::exists(TALVERA_BINARY));
+    }
+    // Puts our own text on the clipboard; whether it is still there afterwards tells whether
+    // the program wrote the clipboard.
+    static void own_clipboard() { ASSERT_TRUE(clipboard_set_text(sentinel)); }
+    static std::string clipboard() { return clipboard_get_text(); }
+};
+
+TEST_F(show_run, escape_fades_out_and_ends_with_0) {
+    run_directory dir(20.0);
+    ASSERT_TRUE(dir.ok());
+    own_clipboard();
+    show_process show(dir.path(), {"--no-launcher", "--size", "320x180"});
+    const unsigned long window = show.find_window(60);
+    ASSERT_NE(window, 0ul) << show.error_output();
+    e2e::sleep_seconds(2);
+    ASSERT_TRUE(show.running()) << show.error_output();
+    // Held from before the first frame until the program has gone: one fade, then the end.
+    show_process::press_key(window, "Escape");
+    const int code = show.wait(load_timeout);
+    show_process::release_key("Escape");
+    EXPECT_EQ(code, 0) << show.error_output();
+    EXPECT_EQ(show.error_output().find("ERROR"), std::string::npos) << show.error_output();
+    // At the end of the fade the (empty) records went to the clipboard.
+    EXPECT_NE(clipboard(), sentinel);
+}
+
+TEST_F(show_run, closing_the_window_ends_with_0_without_clipboard) {
+    run_directory dir(20.0);
+    ASSERT_TRUE(dir.ok());
+    own_clipboard();
+    show_process show(dir.path(), {"--no-launcher", "--size", "320x180"});
+    const unsigned long window = show.find_window(60);
+    ASSERT_NE(window, 0ul) << show.error_output();
+    e2e::sleep_seconds(2);
+    ASSERT_TRUE(e2e::send_close_request(window));
+    EXPECT_EQ(show.wait(load_timeout), 0) << show.error_output();
+    EXPECT_EQ(clipboard(), sentinel);
+}
+
+TEST_F(show_run, no_sound_device_ends_with_1) {
+    run_directory dir(20.0);
+    ASSERT_TRUE(dir.ok());
+    show_process show(dir.path(), {"--no-launcher", "--size", "320x180"},
+                      {{"SDL_AUDIODRIVER", "no_such_audio_driver"}});
+    EXPECT_EQ(show.wait(load_timeout), 1);
+    EXPECT_NE(show.error_output().find("Talvera: Problem initializing FMod. \nProgram will now exit.\n"),
+              std::string::npos)
+        << show.error_output();
+}
+
+TEST_F(show_run, missing_soundtrack_ends_with_0) {
+    run_directory dir(0.0);
+    show_process show(dir.path(), {"--no-launcher", "--size", "320x180"});
+    EXPECT_EQ(show.wait(load_timeout), 0);
+    EXPECT_NE(show.error_output().find("Talvera: Problem initializing FMod. \nNo sound file.\n"),
+              std::string::npos)
+        << show.error_output();
+}
+
+TEST_F(show_run, refused_full_screen_mode_answered_no_closes) {
+    // The virtual screen offers only its own size; unattended questions answer no.
+    run_directory dir(20.0);
+    show_process show(dir.path(), {"--no-launcher", "--fullscreen", "--size", "700x500"});
+    EXPECT_EQ(show.wait(60), 0);
+    const std::string err = show.error_output();
+    EXPECT_NE(err.find("Okrim GL ;-): The Requested Fullscreen Mode Is Not Supported By\nYour Video "
+                       "Card. Use Windowed Mode Instead?\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("ERROR: Program Will Now Close.\n"), std::string::npos) << err;
+}
+
+TEST_F(show_run, bad_option_is_refused_by_name) {
+    run_directory dir(0.0);
+    show_process show(dir.path(), {"--size", "big"});
+    EXPECT_EQ(show.wait(30), 2);
+    EXPECT_NE(show.error_output().find("--size"), std::string::npos);
+}
+
+// The chain slots still held by stand-ins clear the window to their own colours; watching the
+// window's centre while the show runs fast must show those colours in chain order, and the show
+// must then end by itself past 401 s without touching the clipboard.
+TEST_F(show_run, scenes_hand_over_in_chain_order_and_the_show_ends_by_itself) {
+    std::vector<int> stand_ins;
+    if (std::is_base_of_v<placeholder_scene, part_truck>) stand_ins.push_back(chain_truck);
+    if (std::is_base_of_v<placeholder_scene, part_rail>) stand_ins.push_back(chain_rail);
+    if (std::is_base_of_v<placeholder_scene, part_boat>) stand_ins.push_back(chain_boat);
+    if (std::is_base_of_v<placeholder_scene, part_city>) stand_ins.push_back(chain_city);
+    if (std::is_base_of_v<placeholder_scene, part_end>) stand_ins.push_back(chain_end);
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+
+    run_directory dir(0.0);
+    own_clipboard();
+    // Without the soundtrack the clock runs free, here 20 times faster than real time.
+    show_process show(dir.path(), {"--no-launcher", "--size", "320x180", "--mute", "--speed", "20"});
+    const unsigned long window = show.find_window(60);
+    ASSERT_NE(window, 0ul) << show.error_output();
+    e2e::screen_sampler sampler(50 + 160, 50 + 90, 10);  // the client area's centre
+    const int code = show.wait(load_timeout);
+    sampler.stop();
+    EXPECT_EQ(code, 0) << show.error_output();
+    EXPECT_EQ(clipboard(), sentinel);
+
+    // Runs of at least two samples of a stand-in colour, in the order seen.
+    std::vector<int> seen;
+    int last = -1, run = 0;
+    for (const auto& s : sampler.samples()) {
+        int match = -1;
+        for (int chain : stand_ins) {
+            const float* c = placeholder_colours[chain];
+            bool near = true;
+            for (int k = 0; k < 3; ++k) near = near && std::abs(s[k] - int(c[k] * 255.0f + 0.5f)) <= 6;
+            if (near) match = chain;
+        }
+        run = match == last ? run + 1 : 1;
+        last = match;
+        if (match >= 0 && run == 2) seen.push_back(match);
+    }
+    EXPECT_EQ(seen, stand_ins) << sampler.samples().size() << " samples";
+}
+
+}  // namespace
