@@ -232,6 +232,20 @@ bool seek_show_to(double t) {
     return true;
 }
 
+bool capture_prepare_output(const capture_request& request) {
+    if (capture_output_is_video(request.output)) {
+        if (!find_in_path("ffmpeg").empty()) return true;
+        std::fprintf(stderr, "talvera: capturing to %s needs ffmpeg, which is not installed "
+                             "(apt-get install ffmpeg), or give a folder for PNG files\n",
+                     request.output.c_str());
+        return false;
+    }
+    if (make_folders(request.output)) return true;
+    std::fprintf(stderr, "talvera: cannot create the capture folder %s: %s\n",
+                 request.output.c_str(), std::strerror(errno));
+    return false;
+}
+
 int run_capture(const capture_request& request) {
     const capture_range range = capture_frames(request);
     int width = 0, height = 0;
@@ -239,21 +253,9 @@ int run_capture(const capture_request& request) {
 
     const bool video = capture_output_is_video(request.output);
     video_pipe pipe;
-    if (video) {
-        const std::string ffmpeg = find_in_path("ffmpeg");
-        if (ffmpeg.empty()) {
-            std::fprintf(stderr, "talvera: capturing to %s needs ffmpeg, which is not installed "
-                                 "(apt-get install ffmpeg), or give a folder for PNG files\n",
-                         request.output.c_str());
-            return 1;
-        }
-        if (!pipe.open(ffmpeg, request, range, width, height)) {
-            std::fprintf(stderr, "talvera: could not start ffmpeg for %s\n", request.output.c_str());
-            return 1;
-        }
-    } else if (!make_folders(request.output)) {
-        std::fprintf(stderr, "talvera: cannot create the capture folder %s: %s\n",
-                     request.output.c_str(), std::strerror(errno));
+    if (!capture_prepare_output(request)) return 1;
+    if (video && !pipe.open(find_in_path("ffmpeg"), request, range, width, height)) {
+        std::fprintf(stderr, "talvera: could not start ffmpeg for %s\n", request.output.c_str());
         return 1;
     }
     // ffmpeg gone (a full disk, a bad option) must not kill the capture with a signal.

@@ -33,6 +33,10 @@ capture_range capture_frames(const capture_request& request);
 // True when the output names a video file rather than a folder.
 bool capture_output_is_video(const std::string& output);
 
+// Checks before the window opens that the output can be written: makes the folder, or finds
+// ffmpeg for a video. Prints what is wrong, with the path, and returns false.
+bool capture_prepare_output(const capture_request& request);
+
 // Runs the capture; returns the process exit code.
 int run_capture(const capture_request& request);
 

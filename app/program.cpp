@@ -93,6 +93,9 @@ int talvera_main(int argc, char** argv) {
         // time: the clock is the frame number, so the music is neither played nor followed.
         g_config.show_dialog = false;
         g_clock.fixed_fps = options.fps;
+        capture_request request;
+        request.output = options.capture_output;
+        if (!capture_prepare_output(request)) return 1;
     }
 
     if (!choose_screen()) return 0;

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "child_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string run_dir = TALVERA_RUN_DIR;
+const std::string program = TALVERA_BINARY;
+
+child_result capture(const std::string& out, const std::string& size, int fps, double from, double to) {
+    return run_child(run_dir, {program, "--capture", out, "--size", size, "--fps", std::to_string(fps),
+                               "--from", std::to_string(from), "--to", std::to_string(to)});
+}
+
+std::string frame_file(const std::string& folder, long frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%06ld.png", frame);
+    return folder + name;
+}
+
+double mean_brightness(const cv::Mat& picture) {
+    const cv::Scalar m = cv::mean(picture);
+    return (m[0] + m[1] + m[2]) / 3.0;
+}
+
+bool same_pixels(const cv::Mat& a, const cv::Mat& b) {
+    return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+}  // namespace
+
+// One frame inside each scene of the chain, all from one capture at one frame per second: each
+// has a picture, and no two scenes show the same one.
+TEST(capture, every_scene_draws_a_picture_of_its_own) {
+    const std::string out = make_temp_folder("scenes");
+    const child_result r = capture(out, "160x90", 1, 0, 401);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const struct {
+        const char* scene;
+        long second;
+    } inside[] = {{"video", 20}, {"motor", 60}, {"truck", 120}, {"rail", 200},
+                  {"boat", 270}, {"city", 330}, {"end", 380}};
+    std::vector<cv::Mat> frames;
+    for (const auto& s : inside) {
+        const cv::Mat picture = cv::imread(frame_file(out, s.second), cv::IMREAD_COLOR);
+        ASSERT_FALSE(picture.empty()) << s.scene << " frame missing";
+        EXPECT_EQ(picture.cols, 160);
+        EXPECT_EQ(picture.rows, 90);
+        EXPECT_GT(mean_brightness(picture), 2.0) << s.scene << " is black";
+        frames.push_back(picture);
+    }
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (size_t j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(same_pixels(frames[i], frames[j]))
+                << inside[i].scene << " and " << inside[j].scene << " look the same";
+    fs::remove_all(out);
+}
+
+// Seeking runs the skipped frames' time keeping exactly: the frame at 40 s (past the first
+// hand-over) is the same whether the capture starts at 0 or at 40.
+TEST(capture, a_capture_from_t_matches_the_same_frame_of_a_capture_from_0) {
+    const std::string whole = make_temp_folder("whole");
+    const std::string seeked = make_temp_folder("seeked");
+    const child_result a = capture(whole, "96x54", 10, 0, 40.05);
+    ASSERT_EQ(a.exit_code, 0) << a.output;
+    const child_result b = capture(seeked, "96x54", 10, 40, 40.05);
+    ASSERT_EQ(b.exit_code, 0) << b.output;
+    EXPECT_FALSE(fs::exists(frame_file(seeked, 399))) << "frames before --from were written";
+    const cv::Mat from_zero = cv::imread(frame_file(whole, 400), cv::IMREAD_COLOR);
+    const cv::Mat from_t = cv::imread(frame_file(seeked, 400), cv::IMREAD_COLOR);
+    ASSERT_FALSE(from_zero.empty());
+    ASSERT_FALSE(from_t.empty());
+    EXPECT_TRUE(same_pixels(from_zero, from_t));
+    fs::remove_all(whole);
+    fs::remove_all(seeked);
+}
+
+TEST(capture, bad_requests_are_refused_with_a_message) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } rows[] = {
+        {{"--capture"}, "--capture needs"},
+        {{"--capture", "/tmp/x", "--fps", "0"}, "--fps needs"},
+        {{"--capture", "/tmp/x", "--from", "-3"}, "--from needs"},
+        {{"--start", "soon"}, "--start needs"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {program};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const child_result r = run_child(run_dir, args);
+        EXPECT_EQ(r.exit_code, 2) << r.output;
+        EXPECT_NE(r.output.find(row.says), std::string::npos) << r.output;
+    }
+    // A capture folder that cannot be made is named in the error.
+    const child_result r = capture("/proc/talvera_cannot_be_here", "64x36", 60, 0, 0.02);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.output.find("/proc/talvera_cannot_be_here"), std::string::npos) << r.output;
+}
+
+TEST(capture, video_has_the_right_frames_and_sound_length) {
+    if (run_child("/", {"ffprobe", "-version"}).exit_code != 0) GTEST_SKIP() << "ffmpeg not installed";
+    const std::string folder = make_temp_folder("video");
+    const std::string out = folder + "/two seconds.mp4";
+    const child_result r = capture(out, "96x54", 30, 10, 12);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const child_result frames = run_child("/", {"ffprobe", "-v", "error", "-select_streams", "v:0",
+                                                "-count_frames", "-show_entries", "stream=nb_read_frames",
+                                                "-of", "csv=p=0", out});
+    EXPECT_EQ(std::stoi(frames.output), 60);
+    const child_result audio = run_child("/", {"ffprobe", "-v", "error", "-select_streams", "a:0",
+                                               "-show_entries", "stream=duration", "-of", "csv=p=0", out});
+    ASSERT_FALSE(audio.output.empty()) << "no audio stream";
+    EXPECT_NEAR(std::stod(audio.output), 2.0, 0.1);
+    fs::remove_all(folder);
+}
+
+// --check-assets on a copy of the run directory: links to the real files, with one removed and
+// one replaced by garbage.
+TEST(check_assets, names_the_missing_and_the_corrupt_file_and_fails) {
+    const std::string copy = make_temp_folder("assets");
+    for (const auto& entry : fs::directory_iterator(run_dir))
+        if (entry.is_directory()) fs::create_directory_symlink(entry.path(), copy + "/" + entry.path().filename().string());
+    fs::remove(copy + "/meshes");
+    fs::create_directory(copy + "/meshes");
+    for (const auto& entry : fs::directory_iterator(run_dir + "/meshes"))
+        fs::create_symlink(entry.path(), copy + "/meshes/" + entry.path().filename().string());
+
+    const child_result good = run_child(copy, {program, "--check-assets"});
+    EXPECT_EQ(good.exit_code, 0) << good.output;
+
+    fs::remove(copy + "/meshes/room.obj");
+    fs::remove(copy + "/meshes/try1.sav");
+    std::ofstream(copy + "/meshes/try1.sav") << "short";
+    fs::remove(copy + "/meshes/box.3ds");
+    std::ofstream(copy + "/meshes/box.3ds") << "this is not a model";
+    const child_result bad = run_child(copy, {program, "--check-assets"});
+    EXPECT_NE(bad.exit_code, 0);
+    const std::string summary = bad.output.substr(bad.output.find("missing or unreadable"));
+    EXPECT_NE(summary.find("meshes/room.obj: missing"), std::string::npos) << bad.output;
+    EXPECT_NE(summary.find("meshes/try1.sav"), std::string::npos) << bad.output;
+    EXPECT_NE(summary.find("meshes/box.3ds"), std::string::npos) << bad.output;
+    fs::remove_all(copy);
+}
