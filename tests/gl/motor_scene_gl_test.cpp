@@ -103,6 +103,20 @@ std::string run_dir_without_height_image() {
     return dir;
 }
 
+// Removes the links and folders made by run_dir_without_height_image.
+void run_dir_remove(const std::string& dir) {
+    if (DIR* textures = opendir((dir + "/textures").c_str())) {
+        while (dirent* entry = readdir(textures)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") unlink((dir + "/textures/" + name).c_str());
+        }
+        closedir(textures);
+    }
+    rmdir((dir + "/textures").c_str());
+    for (const char* sub : {"meshes", "cgeffects", "music", "test_video2"}) unlink((dir + "/" + sub).c_str());
+    rmdir(dir.c_str());
+}
+
 class motor_scene_gl : public gl_test {
 protected:
     static part_motor* scene;
@@ -177,7 +191,12 @@ TEST_F(motor_scene_gl, effect_files_declare_the_parameters_the_scene_sets) {
 
 TEST_F(motor_scene_gl, hand_over_at_29_draws_nothing_and_starts_the_truck_scene) {
     part_truck truck;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(TALVERA_RUN_DIR), 0);
     truck.load_scene(g_render);
+    ASSERT_EQ(chdir(previous), 0);
+    bind_screen(g_render);
     const picture before = frame_at(scene, 28.9);
 
     frame_state& fs = g_frame_state;
@@ -205,6 +224,7 @@ TEST_F(motor_scene_gl, missing_height_image_leaves_the_terrain_out) {
     const std::string dir = run_dir_without_height_image();
     ASSERT_FALSE(dir.empty());
     part_motor* bare = scene_load(dir);
+    run_dir_remove(dir);
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->height_image.pixels, nullptr);
     ASSERT_NE(scene->height_image.pixels, nullptr);
