@@ -224,7 +224,7 @@ std::vector<obj_object> motorcycle_build() {
     // Fuel tank, seat and tail.
     body.tapered(frame_at(0, 1.92, 0.55), 0.36, 0.62, 0.0, 0.26, 0.5, 0.42, 0, -0.05);
     body.tapered(frame_at(0, 1.82, -0.6), 0.28, 0.55, 0.0, 0.26, 0.5, 0.16);
-    body.tapered(frame_turn_x({0, 1.85, -1.35}, 12), 0.26, 0.35, 0.0, 0.12, 0.45, 0.3, 0, -0.25);
+    body.tapered(frame_at(0, 1.8, -1.45), 0.25, 0.4, 0.0, 0.15, 0.32, 0.3, 0, -0.18);
     body.box(frame_at(0, 1.95, -1.95), 0.16, 0.06, 0.05);  // tail light
     // Rear fender and front fender hugging the tyres.
     body.tapered(frame_turn_x({0, wheel_r + 0.8, rear_z + 0.1}, 25), 0.24, 0.45, 0.0, 0.22, 0.35, 0.06);
