@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,12 @@ public:
     show_process(const fs::path& dir, const std::vector<std::string>& args,
                  const std::map<std::string, std::string>& env = {}) {
         stderr_path_ = dir / "stderr.txt";
+        // One show window at a time on a display: test programs may run side by side, and every
+        // show window opens at the same place.
+        const char* display = std::getenv("DISPLAY");
+        std::string lock_name = std::string("/tmp/talvera_e2e_display") + (display ? display : "") + ".lock";
+        lock_fd_ = open(lock_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock_fd_ >= 0) flock(lock_fd_, LOCK_EX);
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(dir.c_str()) != 0) _exit(126);
@@ -106,6 +113,7 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
+        if (lock_fd_ >= 0) close(lock_fd_);
     }
 
     bool running() {
@@ -140,7 +148,8 @@ public:
     unsigned long find_window(double timeout_seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
         while (std::chrono::steady_clock::now() < end && running()) {
-            const std::string out = command_output("xdotool search --name 'Talvera - Okrim' 2>/dev/null");
+            const std::string out = command_output("xdotool search --all --pid " + std::to_string(pid_) +
+                                                   " --name 'Talvera - Okrim' 2>/dev/null");
             if (!out.empty()) return std::stoul(out);
             sleep_seconds(0.25);
         }
@@ -156,6 +165,7 @@ public:
     }
 
 private:
+    int lock_fd_ = -1;
     pid_t pid_ = -1;
     bool exited_ = false;
     int status_ = 0;
