@@ -119,9 +119,10 @@ struct one_pole_lp {
 };
 
 // Attack is linear (no click however short), decay and release are exponential; the gate
-// length is fixed at note start because the score knows every note's length.
+// length is fixed at note start because the score knows every note's length. Decay and
+// release times are the times to fall by 60 dB; a released voice stops 80 dB down.
 struct adsr {
-    float attack = 0.005f, decay = 0.2f, sustain = 0.7f, release = 0.2f;
+    float attack = 0.005f, decay = 1.0f, sustain = 0.7f, release = 1.0f;
 };
 struct env_gen {
     float value = 0, attack_step = 1, decay_coef = 0, sustain = 1, release_coef = 0;
@@ -129,8 +130,8 @@ struct env_gen {
     int stage = 0;  // 0 attack, 1 decay/sustain, 2 release
     void start(const adsr& e, double gate_seconds) {
         attack_step = 1.0f / std::max(1.0f, e.attack * sample_rate);
-        decay_coef = std::exp(-1.0f / std::max(1.0f, e.decay * sample_rate));
-        release_coef = std::exp(-1.0f / std::max(1.0f, e.release * sample_rate));
+        decay_coef = std::exp(-6.9078f / std::max(1.0f, e.decay * sample_rate));
+        release_coef = std::exp(-6.9078f / std::max(1.0f, e.release * sample_rate));
         sustain = e.sustain;
         gate = int64_t(gate_seconds * sample_rate);
         value = 0;

@@ -12,18 +12,18 @@ const char* const tune =
     "a4:2 a4:2 c5:2 a4:2 e5:4 d5:2 c5:2  f5:4 e5:2 c5:2 a4:4 c5:4"
     "  g4:2 g4:2 c5:2 g4:2 e5:4 d5:2 c5:2  d5:4 b4:4 g4:4 b4:4";
 
-const style kick{instrument::kick, 0.95f, 0, 0.03f};
-const style clap{instrument::clap, 0.45f, 0, 0.2f};
+const style kick{instrument::kick, 0.85f, 0, 0.03f};
+const style clap{instrument::clap, 0.5f, 0, 0.2f};
 const style snare{instrument::snare, 0.5f, 0.05f, 0.15f};
-const style hat{instrument::hat, 0.2f, 0.25f, 0.04f, 0, 0, 2000, -1, 0.7f, 0.03f};
-const style open_hat{instrument::hat, 0.13f, -0.2f, 0.06f, 0, 0, 2000, -1, 0.7f, 0.2f};
+const style hat{instrument::hat, 0.26f, 0.25f, 0.04f, 0, 0, 2000, -1, 0.7f, 0.03f};
+const style open_hat{instrument::hat, 0.17f, -0.2f, 0.06f, 0, 0, 2000, -1, 0.7f, 0.2f};
 const style crash{instrument::crash, 0.28f, -0.1f, 0.2f, 0, 0, 2000, -1, 0.7f, 1.6f};
-const style bass{instrument::bass, 0.42f, 0, 0, 0, 0.75f, 420, -1, 1.1f, 4.5f};
-const style pad{instrument::pad, 0.18f, 0, 0.35f, 0, 0.6f, 2000, -1, 0.8f};
-const style pluck{instrument::pluck, 0.2f, -0.2f, 0.2f, 0.3f, 0.5f, 2600, -1, 1.3f, 0.09f};
-const style lead{instrument::lead, 0.24f, 0.05f, 0.25f, 0.2f, 0.25f, 3000, -1, 0.9f};
-const style stab{instrument::stab, 0.2f, 0, 0.3f, 0.1f, 0.4f, 4500, -1, 0.9f};
-const style bell{instrument::bell, 0.18f, 0.2f, 0.4f, 0.3f};
+const style bass{instrument::bass, 0.4f, 0, 0, 0, 0.75f, 420, -1, 1.1f, 4.5f};
+const style pad{instrument::pad, 0.24f, 0, 0.35f, 0, 0.6f, 2000, -1, 0.8f};
+const style pluck{instrument::pluck, 0.26f, -0.2f, 0.2f, 0.3f, 0.5f, 2600, -1, 1.3f, 0.09f};
+const style lead{instrument::lead, 0.32f, 0.05f, 0.25f, 0.2f, 0.25f, 3000, -1, 0.9f};
+const style stab{instrument::stab, 0.26f, 0, 0.3f, 0.1f, 0.4f, 4500, -1, 0.9f};
+const style bell{instrument::bell, 0.24f, 0.2f, 0.4f, 0.3f};
 const style riser{instrument::riser, 0.18f, 0, 0.3f, 0, 0, 300, 8000, 0.7f, 24.0f, 1.0f};
 
 void one_pass(score& s, int o) {

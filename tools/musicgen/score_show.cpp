@@ -42,25 +42,25 @@ const char* const boat_melody =
 const char* const boat_prog = "Bbmaj7:2 F:2 Gm7:2 Dm:2";
 
 // Styles: level, place in the stereo field, sends and tone of each part.
-const style kick{instrument::kick, 0.95f, 0, 0.03f};
-const style snare{instrument::snare, 0.5f, 0.05f, 0.16f};
-const style clap{instrument::clap, 0.42f, 0, 0.2f};
-const style hat{instrument::hat, 0.2f, 0.25f, 0.04f, 0, 0, 2000, -1, 0.7f, 0.035f};
-const style open_hat{instrument::hat, 0.14f, -0.2f, 0.06f, 0, 0, 2000, -1, 0.7f, 0.22f};
-const style ride{instrument::crash, 0.07f, 0.35f, 0.05f, 0, 0, 2000, -1, 0.7f, 0.45f};
+const style kick{instrument::kick, 0.85f, 0, 0.03f};
+const style snare{instrument::snare, 0.55f, 0.05f, 0.16f};
+const style clap{instrument::clap, 0.5f, 0, 0.2f};
+const style hat{instrument::hat, 0.26f, 0.25f, 0.04f, 0, 0, 2000, -1, 0.7f, 0.035f};
+const style open_hat{instrument::hat, 0.18f, -0.2f, 0.06f, 0, 0, 2000, -1, 0.7f, 0.22f};
+const style ride{instrument::crash, 0.09f, 0.35f, 0.05f, 0, 0, 2000, -1, 0.7f, 0.45f};
 const style crash{instrument::crash, 0.3f, -0.1f, 0.2f, 0, 0, 2000, -1, 0.7f, 1.8f};
-const style shaker{instrument::shaker, 0.14f, -0.35f, 0.05f};
+const style shaker{instrument::shaker, 0.18f, -0.35f, 0.05f};
 const style tom{instrument::tom, 0.45f, 0, 0.18f};
-const style bass{instrument::bass, 0.42f, 0, 0, 0, 0.75f, 380, -1, 1.1f, 4.0f};
-const style reese{instrument::bass, 0.42f, 0, 0, 0, 0.7f, 320, -1, 1.2f, 5.0f, 1.0f};
+const style bass{instrument::bass, 0.4f, 0, 0, 0, 0.75f, 380, -1, 1.1f, 4.0f};
+const style reese{instrument::bass, 0.4f, 0, 0, 0, 0.7f, 320, -1, 1.2f, 5.0f, 1.0f};
 const style long_bass{instrument::bass, 0.4f, 0, 0.05f, 0, 0.3f, 260, -1, 0.8f, 1.0f};
-const style pad{instrument::pad, 0.2f, 0, 0.35f, 0, 0.55f, 1600, -1, 0.8f};
-const style soft_pad{instrument::pad, 0.2f, 0, 0.45f, 0, 0.2f, 900, -1, 0.7f, 0.2f, 1.5f};
-const style pluck{instrument::pluck, 0.22f, 0.15f, 0.2f, 0.3f, 0.5f, 2200, -1, 1.3f};
-const style lead{instrument::lead, 0.26f, -0.05f, 0.28f, 0.22f, 0.25f, 2600, -1, 0.9f};
-const style soft_lead{instrument::lead, 0.22f, 0.05f, 0.38f, 0.3f, 0.1f, 1300, -1, 0.7f};
-const style bell{instrument::bell, 0.2f, 0.2f, 0.45f, 0.32f};
-const style stab{instrument::stab, 0.22f, 0, 0.35f, 0.1f, 0.3f, 5000, -1, 0.9f};
+const style pad{instrument::pad, 0.26f, 0, 0.35f, 0, 0.55f, 1600, -1, 0.8f};
+const style soft_pad{instrument::pad, 0.25f, 0, 0.45f, 0, 0.2f, 900, -1, 0.7f, 0.2f, 1.5f};
+const style pluck{instrument::pluck, 0.28f, 0.15f, 0.2f, 0.3f, 0.5f, 2200, -1, 1.3f};
+const style lead{instrument::lead, 0.34f, -0.05f, 0.28f, 0.22f, 0.25f, 2600, -1, 0.9f};
+const style soft_lead{instrument::lead, 0.28f, 0.05f, 0.38f, 0.3f, 0.1f, 1300, -1, 0.7f};
+const style bell{instrument::bell, 0.26f, 0.2f, 0.45f, 0.32f};
+const style stab{instrument::stab, 0.28f, 0, 0.35f, 0.1f, 0.3f, 5000, -1, 0.9f};
 const style horn{instrument::horn, 0.22f, 0.1f, 0.35f, 0, 0, 1600, -1, 0.8f};
 const style drone{instrument::drone, 0.26f, 0, 0.2f, 0, 0, 320, -1, 0.7f, 5.0f, 5.0f};
 const style wind{instrument::wind, 0.16f, 0, 0.3f, 0, 0, 700, -1, 0.7f, 4.0f, 4.0f};
@@ -85,13 +85,14 @@ void hit(score& s, double beat, float size, float level = 1, bool with_stab = fa
         for (int n : {38, 50, 53, 57, 62}) s.note(stab, beat, 2, float(n + transpose), level);
 }
 
-// A build into `bar`: a riser over `bars` bars and a snare roll doubling in speed.
-void build(score& s, int bar, int bars) {
+// A build into `bar`: a riser over `bars` bars and a snare roll doubling in speed; with `breath`
+// the roll stops a beat early so the downbeat lands out of a moment of near silence.
+void build(score& s, int bar, int bars, bool breath = false) {
     s.note(riser, (bar - bars) * 4.0, bars * 4.0, 50);
     const int half = std::max(1, bars / 2);
     s.grid(snare, bar - bars, bar - half, "x...x...x...x...", 0.5f);
     s.grid(snare, bar - half, bar - 1, "x.x.x.x.x.x.x.x.", 0.65f);
-    s.grid(snare, bar - 1, bar, "xxxxxxxxxxxxxxxx", 0.8f);
+    s.grid(snare, bar - 1, bar, breath ? "xxxxxxxxxxxx...." : "xxxxxxxxxxxxxxxx", 0.8f);
 }
 
 void section_opening(score& s) {
@@ -212,12 +213,17 @@ void section_truck(score& s) {
     s.at(horn, 163.1, 2.6, 64, 0.7f);
     s.at(horn, 168.3, 1.8, 58, 0.9f);
     s.at(horn, 168.3, 1.8, 61, 0.8f);
-    s.grid(kick, 83, 86, "x.x.x.x.x.x.x.x.", 0.8f);
+    s.grid(kick, 83, 85, "x.x.x.x.x.x.x.x.", 0.8f);
+    s.grid(kick, 85, 86, "x.x.x.x.x.x.....", 0.8f);
     first = s.events.size();
-    s.bass(bass, 83, 86, "Dm", "xxxxxxxxxxxxxxxx", 1, 0, 0.8f);
+    s.bass(bass, 83, 85, "Dm", "xxxxxxxxxxxxxxxx", 1, 0, 0.8f);
+    s.bass(bass, 85, 86, "A", "xxxxxxxxxxxx....", 1, 0, 0.8f);
     s.cutoff_ramp(first, 83, 86, 300, 1500);
-    s.chords(pad, 83, 86, "Dm:2 A", 55);
-    build(s, 86, 3);
+    s.chords(pad, 83, 85, "Dm:2", 55);
+    s.note(pad, 85 * 4.0, 3, 57);
+    s.note(pad, 85 * 4.0, 3, 61);
+    s.note(pad, 85 * 4.0, 3, 64);
+    build(s, 86, 3, true);
     // The crash, then its two replays from other cameras (each replay starts 0.6 s before).
     hit(s, 344, 1.5f, 1.0f, true);
     s.note(sub_drop, 344, 4, 38);
@@ -313,11 +319,13 @@ void section_city(score& s) {
     s.grid(kick, 163, 166, "x...x...x...x...");
     s.grid(hat, 163, 166, ",,x,,,x,,,x,,,x,");
     s.grid(clap, 163, 166, "....x.......x...");
-    s.bass(reese, 163, 168, "Bb A Gm A", "x.xxx.xxx.xxx.xx", 1);
+    s.bass(reese, 163, 167, "Bb A Gm A", "x.xxx.xxx.xxx.xx", 1);
+    s.bass(reese, 167, 168, "A", "x.xxx.xxx.xx....", 1);
     s.chords(pad, 163, 168, "Bb A Gm A", 55);
     s.line(horn, 163, 166, "d5:12 c#5:4 bb4:16 a4:16", 0, 0.7f);
-    s.grid(kick, 166, 168, "x.x.x.x.x.x.x.x.", 0.9f);
-    build(s, 168, 2);
+    s.grid(kick, 166, 167, "x.x.x.x.x.x.x.x.", 0.9f);
+    s.grid(kick, 167, 168, "x.x.x.x.x.x.....", 0.9f);
+    build(s, 168, 2, true);
     // The dive (338 s) and the block bursting (from 338.5 s).
     hit(s, 672, 1.8f, 1.0f, true);
     s.note(sub_drop, 672, 4, 40);

@@ -215,33 +215,29 @@ void render_tom(const note_event& e, voice_out& out) {
     }
 }
 
-// Bass: saw plus a square an octave below through a resonant low pass with its own envelope.
+// Bass: a saw through a resonant low pass with its own envelope, and a sine for weight.
 // p1: filter envelope amount (multiples of the cutoff); p2 > 0: two detuned saws (a wider,
 // darker growl) instead of one.
 void render_bass(const note_event& e, voice_out& out) {
     const float f = midi_hz(e.pitch);
     saw_osc saw_a, saw_b;
-    square_osc sub;
     sine_osc deep;
     const bool wide = e.p2 > 0;
     saw_a.set(f * (wide ? 1.004f : 1.0f));
     saw_b.set(f * 0.996f);
-    sub.set(f * 0.5f);
-    deep.set(f * 0.5f);
+    deep.set(f);
     svf filter;
     env_gen amp;
-    amp.start({0.003f, 0.25f, 0.75f, 0.05f}, e.length);
+    amp.start({0.003f, 1.5f, 0.75f, 0.3f}, e.length);
+    decay sweep(14.0f);
     for (int64_t i = 0;; ++i) {
         const float t = float(i) / sample_rate;
-        if ((i & 15) == 0) {
-            const float env = std::exp(-t * 14.0f);
-            filter.set(cutoff_at(e, t / float(e.length)) * (1.0f + e.p1 * env), e.resonance);
-        }
+        const float env = sweep.next();
+        if ((i & 15) == 0) filter.set(cutoff_at(e, t / float(e.length)) * (1.0f + e.p1 * env), e.resonance);
         float osc = saw_a.next();
         if (wide) osc = 0.6f * (osc + saw_b.next());
-        osc += 0.35f * sub.next();
         const float a = amp.next();
-        const float s = soft_clip(1.4f * filter.process(osc).low) * 0.7f + 0.45f * deep.next();
+        const float s = soft_clip(1.4f * filter.process(osc).low) * 0.75f + 0.4f * deep.next();
         if (!out.put(i, s * a) || amp.finished()) return;
     }
 }
@@ -261,7 +257,7 @@ void render_pad(const note_event& e, voice_out& out) {
     svf filter_left, filter_right;
     env_gen amp;
     const float attack = e.p2 > 0 ? e.p2 : 0.6f;
-    amp.start({attack, 1.5f, 0.8f, 1.4f}, e.length);
+    amp.start({attack, 6.0f, 0.8f, 3.5f}, e.length);
     const float lfo_rate = 0.13f + 0.05f * start_phase.unit();
     const float lfo_phase = start_phase.unit() * 6.28f;
     for (int64_t i = 0;; ++i) {
@@ -295,7 +291,7 @@ void render_pluck(const note_event& e, voice_out& out) {
     c.set(f);
     svf filter;
     env_gen amp;
-    amp.start({0.002f, 0.35f, 0.0f, 0.08f}, e.length);
+    amp.start({0.002f, 2.0f, 0.0f, 0.5f}, e.length);
     const float fdecay = e.p1 > 0 ? e.p1 : 0.12f;
     for (int64_t i = 0;; ++i) {
         const float t = float(i) / sample_rate;
@@ -313,7 +309,7 @@ void render_lead(const note_event& e, voice_out& out) {
     square_osc sub;
     svf filter;
     env_gen amp;
-    amp.start({0.012f, 0.4f, 0.75f, 0.25f}, e.length);
+    amp.start({0.012f, 2.0f, 0.75f, 1.2f}, e.length);
     const float detune[3] = {-0.09f, 0.0f, 0.1f};
     for (int64_t i = 0;; ++i) {
         const float t = float(i) / sample_rate;
@@ -368,7 +364,7 @@ void render_stab(const note_event& e, voice_out& out) {
     }
     svf filter;
     env_gen amp;
-    amp.start({0.004f, 0.6f, 0.35f, 0.35f}, e.length);
+    amp.start({0.004f, 3.0f, 0.35f, 1.5f}, e.length);
     for (int64_t i = 0;; ++i) {
         const float t = float(i) / sample_rate;
         if ((i & 15) == 0) filter.set(300.0f + e.cutoff * std::exp(-t * 5.0f), e.resonance);
@@ -386,7 +382,7 @@ void render_horn(const note_event& e, voice_out& out) {
     saw_osc saw[2];
     svf filter;
     env_gen amp;
-    amp.start({0.09f, 0.5f, 0.85f, 0.35f}, e.length);
+    amp.start({0.09f, 3.0f, 0.85f, 1.5f}, e.length);
     for (int64_t i = 0;; ++i) {
         const float t = float(i) / sample_rate;
         if ((i & 15) == 0) {
@@ -412,7 +408,7 @@ void render_drone(const note_event& e, voice_out& out) {
     svf filter;
     filter.set(e.cutoff, 0.6f);
     env_gen amp;
-    amp.start({std::max(0.05f, e.p1 > 0 ? e.p1 : 3.0f), 1.0f, 1.0f, e.p2 > 0 ? e.p2 : 3.0f},
+    amp.start({std::max(0.05f, e.p1 > 0 ? e.p1 : 3.0f), 1.0f, 1.0f, e.p2 > 0 ? e.p2 : 4.0f},
               e.length);
     for (int64_t i = 0;; ++i) {
         const float env = amp.next();
@@ -651,7 +647,7 @@ void render_shatter(const note_event& e, voice_out& out) {
         for (int64_t i = 0; i < total; ++i) {
             const float t = float(i) / sample_rate;
             float env = std::exp(-t / decay) * gain * tail_fade(i, total, 100);
-            if (i < 20) env *= float(i) / 20.0f;
+            if (i < 64) env *= float(i) / 64.0f;
             const float s = (ring.next() * 0.6f + hiss.next() * 0.25f) * env;
             if (!out.put(offset + i, s * gl, s * gr)) break;
         }
@@ -685,7 +681,7 @@ void render_siren(const note_event& e, voice_out& out) {
     svf filter;
     filter.set(e.cutoff, 1.0f);
     env_gen amp;
-    amp.start({0.05f, 0.5f, 1.0f, 0.3f}, e.length);
+    amp.start({0.05f, 1.0f, 1.0f, 1.0f}, e.length);
     for (int64_t i = 0;; ++i) {
         const float t = float(i) / sample_rate;
         if ((i & 15) == 0) {
