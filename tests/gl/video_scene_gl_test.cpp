@@ -118,7 +118,10 @@ void contact_sheet(std::vector<picture>& frames, const std::string& dir) {
     cv::imwrite(dir + "/video_sheet.png", sheet);
 }
 
-TEST_F(video_scene_gl, frames_show_the_field_arriving_and_leaving) {
+// The scene opens in the dark, its walls wake and light up from about local 5, and it sinks back
+// into the dark before it hands over: a wall effect that draws nothing, a dead light or a scene
+// that never fades shows up in the brightness of these frames.
+TEST_F(video_scene_gl, frames_open_dark_light_up_and_fade_out) {
     ASSERT_FALSE(scene->debris_mesh.pieces.empty());
     std::vector<double> times = {0.5, 2, 8, 15, 22, 27, 31, 36, 38.5};
     std::vector<picture> frames;
@@ -126,6 +129,10 @@ TEST_F(video_scene_gl, frames_show_the_field_arriving_and_leaving) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     for (size_t i = 0; i < times.size(); ++i)
         EXPECT_GT(frames[i].mean(0, 0, 1, 1), 1.0) << "black frame at local " << times[i];
+    const double opening = frames[1].mean(0, 0, 1, 1), lit = frames[3].mean(0, 0, 1, 1);
+    const double late = frames[5].mean(0, 0, 1, 1), last = frames[8].mean(0, 0, 1, 1);
+    EXPECT_GT(lit, 3 * opening) << "the walls do not light up by local 15";
+    EXPECT_LT(last, late / 3) << "the picture does not fade towards the hand-over";
     if (const char* dir = std::getenv("TALVERA_VIDEO_CAPTURE")) contact_sheet(frames, dir);
 }
 
