@@ -62,6 +62,34 @@ TEST(motor_scene, orbit_shots_circle_the_start_two_units_above_it) {
     EXPECT_DOUBLE_EQ(s.up[2], 0);
 }
 
+TEST(motor_scene, following_shots_place_eye_and_target) {
+    // Worked by hand from the shot table (ease values: cosine curve with k = 1 at 0.8 is
+    // 0.9045085, at 0.25 is 0.1464466).
+    struct view_case {
+        double t;
+        double eye[3], target[3];
+    };
+    const view_case cases[] = {
+        {-2, {-150, -12, -5}, {40, -66, 0}},
+        {2, {20, 20, -60}, {-1.9098301, -40, 0}},
+        {4, {100, 49.8, -10.2}, {60, -20, 0}},
+        {7, {145, 17.2, -80}, {135, -42.8, 0}},
+        {10, {255, 76.6, 0}, {304, -40, 0}},
+        {14, {350, 4.6862915, -110}, {400, -45.3137085, 0}},
+        {26, {632, -10, 8}, {682, -60, 0}},
+    };
+    for (const view_case& c : cases) {
+        const motor_shot s = motor_camera_shot(c.t, motor_cam_base_x(c.t));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(s.eye[i], c.eye[i], 1e-6) << "t = " << c.t << " eye " << i;
+            EXPECT_NEAR(s.target[i], c.target[i], 1e-6) << "t = " << c.t << " target " << i;
+        }
+        EXPECT_EQ(s.up[0], 0);
+        EXPECT_EQ(s.up[1], 1);
+        EXPECT_EQ(s.up[2], 0);
+    }
+}
+
 TEST(motor_scene, tremor_strengths_switch_at_their_boundaries) {
     struct strength_case {
         double t, k, amp, m, g;
