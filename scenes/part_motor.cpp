@@ -403,6 +403,9 @@ void part_motor::draw_motor(render_context& ctx, int /*pass*/) {
     glLoadIdentity();
     camera_apply(ctx);
     glDisable(GL_DEPTH_TEST);
+    // The whole target: a frame that follows anything but another scene's last pass (a test,
+    // a first frame) would otherwise draw the stars into a stale viewport.
+    glViewport(0, 0, w, h);
     random15_seed(423423423u);
     glBegin(GL_POINTS);
     for (int i = 0; i < 2500; ++i) {
