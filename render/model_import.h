@@ -12,26 +12,20 @@
 // and the pivot offset -M.translation - M.rotation * p, so that drawing with the key position,
 // key rotation, fixed rotation and pivot offset in that order reproduces the file's placement.
 //
-// Failure: lib3ds 1.3 trusts its input, so the file's chunk tree is checked first. A missing,
-// unreadable or malformed file leaves the slot with an empty model (no meshes, nothing drawn) and
-// prints a line naming the file and the fault to standard error; it never ends the program.
+// Failure: lib3ds 1.3 trusts its input, so the file is checked first (render/model_check.h).
+// A missing, unreadable or malformed file leaves the slot with an empty model (no meshes,
+// nothing drawn) and prints a line naming the file and the fault to standard error; it never
+// ends the program.
 // Missing texture files end the program in the texture loaders, as for every texture.
 // Texture loads need a current GL context. Main thread only.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "render/model_check.h"
 
 struct render_context;
 
 void import_3ds_model(render_context& ctx, int32_t slot, double scale,
                       const std::string& file_name);
-
-// Checks a whole 3DS file image before lib3ds reads it: every chunk at least 6 bytes and inside
-// its parent and the file; point, face, texture-coordinate, face-group and key arrays inside
-// their chunks; face indices below the point count; face-group indices below the face count;
-// texture-coordinate count 0 or the point count; keyframe node ids unique and every parent chain
-// ending (lib3ds recurses without end on a node that is its own ancestor). Returns "" for a
-// sound file, else the fault.
-std::string model_file_fault(const uint8_t* data, size_t size);

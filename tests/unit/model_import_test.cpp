@@ -121,6 +121,8 @@ TEST_F(model_import, the_check_refuses_chunk_trees_that_lib3ds_would_crash_or_ha
         {"keyframe node that is its own parent",
          [&](auto& b) { put16(b, node_header + 6 + std::string("BOX").size() + 1 + 4, u16(b, node_id + 6)); },
          "is its own ancestor"},
+        {"unterminated material name",
+         [&](auto& b) { b[material + 6 + 6 + std::string("PLAIN").size()] = 'X'; }, "material name not terminated"},
         {"not a 3DS file", [&](auto& b) { put16(b, 0, 0x1234); }, "not a 3DS file"},
         {"shorter than a header", [&](auto& b) { b.resize(4); }, "file shorter than a chunk header"},
     };
