@@ -483,6 +483,8 @@ void part_motor::draw_motor(render_context& ctx, int /*pass*/) {
     const int n = motor_room_base(t, eye_x);
     random15_seed(4233342u);
 
+    // Hands the transform just built on the texture matrix to "ModelViewObject" and returns to
+    // the modelview matrix, ready for the object's geometry.
     auto object_end = [&](int program) {
         set_param_texture_matrix(ctx, program, 14);
         glMatrixMode(GL_MODELVIEW);
