@@ -50,6 +50,8 @@ void run_start_up() {
     create_render_target(g_render, 0, w, h, 4);
     create_render_target(g_render, 1, w / 4, h / 4, 0);
     create_render_target(g_render, 2, w / 2, h / 2, 0);
+    // Creating a target leaves its resolve framebuffer bound; the loading screen draws on the window.
+    bind_screen(g_render);
 
     debug_text.clear();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -94,6 +96,10 @@ void run_start_up() {
     if (g_config.soundtrack && g_clock.fixed_fps == 0) start_soundtrack();
     // The asset report (asset-report switch) is written here, once it exists.
     load_time_seconds = timer_seconds() - load_start;
+
+    // The loads leave a render target's resolve framebuffer bound; the first scene frame saves
+    // and restores its draw buffer, which is only valid on the window.
+    bind_screen(g_render);
 
     clock_start();
     // The frame log (frame-log switch) opens here, once it exists.
