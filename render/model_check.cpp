@@ -408,7 +408,8 @@ bool model_file_check(const uint8_t* data, size_t size, std::string& fault,
     const bool ok = checker.check_file();
     fault = checker.fault;
     meshes.clear();
-    for (walked_mesh& m : checker.meshes) meshes.push_back(model_face_groups{m.name, std::move(m.groups)});
+    for (walked_mesh& m : checker.meshes)
+        meshes.push_back(model_face_groups{m.name, std::move(m.groups)});
     return ok;
 }
 

@@ -282,7 +282,8 @@ void import_3ds_model(render_context& ctx, int32_t slot, double scale,
     std::vector<Lib3dsMaterial*> materials;
     for (Lib3dsMaterial* p = file->materials; p; p = p->next) {
         materials.push_back(p);
-        model.materials.push_back(model_material{p->name, p->texture1_map.name, p->texture2_map.name});
+        model.materials.push_back(
+            model_material{p->name, p->texture1_map.name, p->texture2_map.name});
     }
     std::vector<Lib3dsNode*> nodes;
     collect_object_nodes(file->nodes, nodes);

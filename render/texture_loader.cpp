@@ -18,6 +18,7 @@
 #include "platform/message_box.h"
 #include "render/render_context.h"
 #include "sequence/asset_list.h"
+#include "sequence/load_timing.h"
 #include "sequence/random15.h"
 
 namespace {
@@ -76,7 +77,8 @@ bool jpeg_decode_stream(std::FILE* file, int32_t& width, int32_t& height,
     }
     while (cinfo.output_scanline < cinfo.output_height) {
         // Scan line i (0 = top of the picture) goes to row height - 1 - i: bottom row first.
-        JSAMPROW row = rgb->data() + size_t(height - 1 - int32_t(cinfo.output_scanline)) * row_bytes;
+        const size_t target_row = size_t(height - 1 - int32_t(cinfo.output_scanline));
+        JSAMPROW row = rgb->data() + target_row * row_bytes;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -191,6 +193,7 @@ std::vector<uint8_t> combine_colour_and_mask(const std::vector<uint8_t>& colour,
 }
 
 void load_jpeg_texture(render_context& ctx, const std::string& file_name, int32_t slot) {
+    const load_phase_timer timer(load_phase::textures);
     int32_t w = 0, h = 0;
     std::vector<uint8_t> rgb;
     jpeg_load_or_exit(ctx, file_name, "Jpg", w, h, rgb);
@@ -200,6 +203,7 @@ void load_jpeg_texture(render_context& ctx, const std::string& file_name, int32_
 
 void load_jpeg_alpha_texture(render_context& ctx, const std::string& colour_file,
                              const std::string& mask_file, int32_t slot) {
+    const load_phase_timer timer(load_phase::textures);
     int32_t cw = 0, ch = 0;
     std::vector<uint8_t> colour;
     jpeg_load_or_exit(ctx, colour_file, "Jpg !", cw, ch, colour);
@@ -215,6 +219,7 @@ void load_jpeg_alpha_texture(render_context& ctx, const std::string& colour_file
 }
 
 void load_normal_map(render_context& ctx, const std::string& file_name, int32_t slot) {
+    const load_phase_timer timer(load_phase::textures);
     int32_t w = 0, h = 0;
     std::vector<uint8_t> rgb;
     jpeg_load_or_exit(ctx, file_name, "Jpg !", w, h, rgb);
@@ -228,12 +233,14 @@ void load_normal_map(render_context& ctx, const std::string& file_name, int32_t 
 }
 
 bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& out) {
+    const load_phase_timer timer(load_phase::video_frames);
     out = decoded_image{};
     cv::Mat mat;
     // imread throws for some malformed headers (a declared size beyond its limits) instead of
     // returning an empty picture; both mean "not decodable".
     try {
-        mat = cv::imread(file_name, mode == png_mode::grey ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR);
+        const int flags = mode == png_mode::grey ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR;
+        mat = cv::imread(file_name, flags);
     } catch (const cv::Exception&) {
         return false;
     } catch (const std::exception&) {
@@ -249,6 +256,7 @@ bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& 
 }
 
 void upload_image_texture(render_context& ctx, decoded_image& image, int32_t slot) {
+    const load_phase_timer timer(load_phase::video_frames);
     if (image.empty()) {
         // An undecodable picture leaves the slot without a texture: it binds name 0.
         ctx.texture_names[slot + ctx.texture_base] = 0;
