@@ -113,6 +113,15 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
             ++i;
         } else if (arg == "--check-assets") {
             out.check_assets = true;
+        } else if (arg == "--load-report") {
+            out.load_report = true;
+        } else if (arg == "--frame-times") {
+            if (!value || !*value) {
+                error = "--frame-times needs a file name";
+                return false;
+            }
+            out.frame_times = value;
+            ++i;
         } else {
             error = "unknown option " + arg + " (talvera --help lists the options)";
             return false;
@@ -161,5 +170,9 @@ const char* options_help_text() {
            "  --from T0       first clock second of a capture (default 0)\n"
            "  --to T1         clock second a capture stops before (default: the end of the show)\n"
            "  --check-assets  load and decode every file the show and the game read, list them,\n"
-           "                  and exit non-zero if any is missing or unreadable\n";
+           "                  and exit non-zero if any is missing or unreadable\n"
+           "  --load-report   after start-up, print the loading seconds per kind of asset and\n"
+           "                  the peak memory\n"
+           "  --frame-times FILE  with --capture: one line per drawn frame (frame, clock, scene,\n"
+           "                  milliseconds to draw and read it back) into FILE\n";
 }

@@ -34,6 +34,8 @@ struct command_line {
     bool has_start = false;    // --start T: the show begins at clock T
     double start = 0;
     bool check_assets = false; // --check-assets: decode every file the show reads, then exit
+    bool load_report = false;  // --load-report: print the seconds per asset kind after start-up
+    std::string frame_times;   // --frame-times FILE: a capture's per-frame milliseconds
 };
 
 // False when an option is unknown or its value malformed; error then says which.

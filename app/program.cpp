@@ -14,6 +14,8 @@
 #include "platform/window.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
+#include "sequence/load_timing.h"
+#include "sequence/start_up.h"
 
 #ifndef TALVERA_VERSION
 #define TALVERA_VERSION "0"
@@ -105,12 +107,14 @@ int talvera_main(int argc, char** argv) {
     if (!create_gl_window(window_title, g_screen.window_width, g_screen.window_height, 32,
                           g_screen.fullscreen))
         return 0;
+    if (options.load_report) load_report_print(stdout, load_time_seconds);
     if (options.capture) {
         capture_request request;
         request.output = options.capture_output;
         request.fps = options.fps;
         request.from = options.from;
         request.to = options.to;
+        request.frame_times = options.frame_times;
         const int code = run_capture(request);
         release_gl_window();
         return code;

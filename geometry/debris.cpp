@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/mesh.h"
+#include "sequence/load_timing.h"
 #include "sequence/random15.h"
 
 namespace {
@@ -15,6 +16,7 @@ vec3 normalized(vec3 v) { return vec_normalize(v); }
 }  // namespace
 
 void debris_build(mesh& m, double spin_scale) {
+    const load_phase_timer timer(load_phase::debris);
     const size_t first_new = m.pieces.size();
     const size_t g = m.groups.size();
     for (size_t i = 0; i + 1 < g; ++i) {
@@ -117,6 +119,7 @@ void record_sample(debris_piece& p) {
 }  // namespace
 
 void debris_bake(mesh& m, int32_t seconds, int32_t samples_per_second) {
+    const load_phase_timer timer(load_phase::debris);
     const double dt = 0.5 / samples_per_second;
     const int64_t samples = int64_t(seconds) * samples_per_second;
     for (debris_piece& p : m.pieces) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/obj_reader.h"
+#include "sequence/load_timing.h"
 
 mesh motorcycle_mesh;
 mesh truck_mesh;
@@ -12,6 +13,7 @@ mesh boat_mesh;
 mesh room_mesh_global;
 
 void mesh_load(mesh& m, const char* file_name, int32_t list_name) {
+    const load_phase_timer timer(load_phase::meshes);
     if (m.loaded) return;
     m.loaded = 1;
     m.list_id = list_name;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "sequence/load_timing.h"
+
 namespace {
 
 uint64_t read_le(const unsigned char* p, int bytes) {
@@ -68,6 +70,7 @@ void recorded_path_load_bytes(recorded_path& path, const unsigned char* data, si
 }
 
 bool recorded_path_load(recorded_path& path, const char* file_name) {
+    const load_phase_timer timer(load_phase::recorded_paths);
     std::ifstream in(file_name, std::ios::binary);
     if (!in) return false;
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),

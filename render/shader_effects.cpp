@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "render/model_import.h"
 #include "render/render_context.h"
+#include "sequence/load_timing.h"
 
 namespace {
 
@@ -50,12 +51,14 @@ void init_cg(render_context& ctx) {
 }
 
 void load_vertex_program(render_context& ctx, const char* file, int slot) {
+    const load_phase_timer timer(load_phase::effects);
     require_file(file);
     ctx.programs[slot] = shader_program_create(file, shader_stage::vertex);
     report_load("VP", file, ctx.programs[slot]);
 }
 
 void load_fragment_program(render_context& ctx, const char* file, int slot) {
+    const load_phase_timer timer(load_phase::effects);
     require_file(file);
     ctx.programs[slot] = shader_program_create(file, shader_stage::fragment);
     report_load("FP", file, ctx.programs[slot]);
