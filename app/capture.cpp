@@ -261,6 +261,19 @@ int run_capture(const capture_request& request) {
     // ffmpeg gone (a full disk, a bad option) must not kill the capture with a signal.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Per-frame milliseconds, for the benchmark: drawing plus read-back, finished on the GPU.
+    FILE* times = nullptr;
+    if (!request.frame_times.empty()) {
+        times = std::fopen(request.frame_times.c_str(), "w");
+        if (!times) {
+            std::fprintf(stderr, "talvera: cannot write the frame times to %s: %s\n",
+                         request.frame_times.c_str(), std::strerror(errno));
+            if (video) pipe.close();
+            return 1;
+        }
+        std::fprintf(times, "# frame clock scene milliseconds\n");
+    }
+
     g_clock.fixed_fps = request.fps;
     g_clock.fixed_frame = 0;
     std::vector<uint8_t> rgb;
@@ -274,10 +287,16 @@ int run_capture(const capture_request& request) {
             break;
         }
         scene_drawing_skipped = k < range.first;
+        const double frame_started = wall_seconds();
         dispatch_frame();
         if (scene_drawing_skipped) continue;
 
         read_back(width, height, rgb);
+        if (times) {
+            glFinish();
+            std::fprintf(times, "%lld %.6f %s %.3f\n", static_cast<long long>(k), demo_clock,
+                         running_scene_name(), (wall_seconds() - frame_started) * 1000.0);
+        }
         bool ok = true;
         if (video) {
             ok = pipe.write(rgb);
@@ -301,6 +320,7 @@ int run_capture(const capture_request& request) {
         }
     }
     scene_drawing_skipped = false;
+    if (times) std::fclose(times);
     if (video && !pipe.close() && code == 0) {
         std::fprintf(stderr, "\ntalvera: ffmpeg failed writing %s\n", request.output.c_str());
         code = 1;

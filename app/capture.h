@@ -22,6 +22,7 @@ struct capture_request {
     int fps = 60;
     double from = 0;      // clock seconds, included
     double to = -1;       // clock seconds, excluded; negative = the end of the show
+    std::string frame_times;  // when set: one line per drawn frame with its milliseconds
 };
 
 // The frames a capture writes: k_first <= k < k_end, frame k at clock k / fps.

@@ -335,6 +335,13 @@ void part_motor::run_frame(double* frame_dt, render_context& ctx, frame_state* s
         state->active[chain_motor + 1] = 1;
         return;
     }
+    // Frames before a capture's first frame keep their time and draw nothing.
+    if (scene_drawing_skipped) {
+        cam_base_x = motor_cam_base_x(t);
+        state->scene_time = t + scene_carry;
+        glPopAttrib();
+        return;
+    }
 
     const int w = g_screen.render_width, h = g_screen.render_height;
     glMatrixMode(GL_MODELVIEW);

@@ -255,6 +255,11 @@ void part_video::run_frame(double* frame_dt, render_context& ctx, frame_state* s
         state->active[chain_video + 1] = 1;
         return;
     }
+    // Frames before a capture's first frame keep their time and draw nothing.
+    if (scene_drawing_skipped) {
+        glPopAttrib();
+        return;
+    }
 
     const int w = g_screen.render_width, h = g_screen.render_height;
     glMatrixMode(GL_MODELVIEW);
