@@ -22,6 +22,7 @@
 parts* scene_slots[chain_count] = {};
 parts* loading_slot = nullptr;
 double load_time_seconds = 0;
+void (*start_up_loading_shown)() = nullptr;
 
 namespace {
 
@@ -70,6 +71,7 @@ void run_start_up() {
     double no_step = 0;
     loading_slot->run_frame(&no_step, g_render, loading_state);
     window_swap();
+    if (start_up_loading_shown) start_up_loading_shown();
 
     if (g_config.mode_word != -1) {
         scene_slots[chain_video] = new part_video();

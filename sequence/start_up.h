@@ -18,4 +18,8 @@ extern parts* loading_slot;
 // Seconds spent loading (kept for diagnostics).
 extern double load_time_seconds;
 
+// Called once the loading picture has been swapped onto the screen and before the first scene
+// loads; tests read the screen here. Never set in the program.
+extern void (*start_up_loading_shown)();
+
 void run_start_up();
