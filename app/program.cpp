@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/shell.h"
 #include "app/show_config.h"
+#include "platform/message_box.h"
 #include "platform/window.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
@@ -42,8 +43,12 @@ int message_loop() {
 }
 
 // The launcher's choice, or 1280 x 720 windowed when the dialog is off or cannot be shown.
+// An unattended run has nobody to answer the dialog, so it takes the defaults instead of
+// waiting for ever.
 bool choose_screen() {
-    if (!g_config.show_dialog) {
+    if (!g_config.show_dialog || running_unattended()) {
+        if (g_config.show_dialog)
+            std::fprintf(stderr, "talvera: unattended run: no settings dialog, 1280x720 windowed\n");
         g_screen = launcher_default_settings();
         return true;
     }

@@ -56,12 +56,16 @@ TEST_F(show_run, closing_the_window_ends_with_0_without_clipboard) {
     run_directory dir(20.0);
     ASSERT_TRUE(dir.ok());
     own_clipboard();
-    show_process show(dir.path(), {"--no-launcher", "--size", "320x180"});
+    // No options at all: the settings dialog would wait for an answer that never comes in an
+    // unattended run, so the defaults are taken instead.
+    show_process show(dir.path(), {});
     const unsigned long window = show.find_window(60);
     ASSERT_NE(window, 0ul) << show.error_output();
     e2e::sleep_seconds(2);
+    ASSERT_TRUE(show.running()) << show.error_output();
     ASSERT_TRUE(e2e::send_close_request(window));
     EXPECT_EQ(show.wait(load_timeout), 0) << show.error_output();
+    EXPECT_NE(show.error_output().find("unattended run: no settings dialog"), std::string::npos);
     EXPECT_EQ(clipboard(), sentinel);
 }
 
