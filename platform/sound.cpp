@@ -216,6 +216,13 @@ bool sound_sample_set_mode(sound_sample* sample, uint32_t mode) {
 
 uint32_t sound_sample_get_length(const sound_sample* sample) { return sample ? sample->frames : 0; }
 
+const int16_t* sound_sample_data(const sound_sample* sample, int* channels, int* rate) {
+    if (!sample) return nullptr;
+    if (channels) *channels = sample->channels;
+    if (rate) *rate = sample->rate;
+    return sample->data.data();
+}
+
 int sound_play(int channel, sound_sample* sample) {
     if (!g_sound.device || !sample) return -1;
     device_lock lock;

@@ -45,6 +45,9 @@ sound_sample* sound_sample_load(int slot, const char* file_name, uint32_t mode, 
                                 int length);
 bool sound_sample_set_mode(sound_sample* sample, uint32_t mode);
 uint32_t sound_sample_get_length(const sound_sample* sample);
+// The decoded audio, for checks and tools: sound_sample_get_length interleaved 16-bit frames;
+// the channel count and rate go to the pointers that are not null. Null for a null sample.
+const int16_t* sound_sample_data(const sound_sample* sample, int* channels, int* rate);
 
 // Starts the sample from its beginning at full volume on the given channel, or on the lowest
 // free channel with sound_free_channel. Returns the channel, or -1.

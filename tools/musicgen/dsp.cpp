@@ -205,8 +205,9 @@ void limiter_process(std::vector<float>& stereo, float ceiling, float release_se
         if (n >= window) running -= ahead[n - window];
         const double count = double(std::min(n + 1, window));
         float g = float(running / count);
-        g = std::min(g, need[n]);  // guards the last rounding of the running sum
-        stereo[2 * n] *= g;
-        stereo[2 * n + 1] *= g;
+        g = std::min(g, need[n]);
+        // The clamp only catches the last rounding of the product.
+        stereo[2 * n] = std::clamp(stereo[2 * n] * g, -ceiling, ceiling);
+        stereo[2 * n + 1] = std::clamp(stereo[2 * n + 1] * g, -ceiling, ceiling);
     }
 }

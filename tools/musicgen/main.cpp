@@ -19,8 +19,9 @@
 namespace {
 
 constexpr int bit_rate = 192;
-constexpr double target_lufs = -14.0;
-constexpr float ceiling_db = -2.0f;  // leaves room for the encoder's overshoot
+// The encoder takes about 0.3 LU away, so the PCM aims a little higher than -14 LUFS.
+constexpr double target_lufs = -13.7;
+constexpr float ceiling_db = -2.2f;  // leaves room for the encoder's overshoot (about 0.5 dB)
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

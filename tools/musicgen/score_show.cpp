@@ -42,7 +42,7 @@ const char* const boat_melody =
 const char* const boat_prog = "Bbmaj7:2 F:2 Gm7:2 Dm:2";
 
 // Styles: level, place in the stereo field, sends and tone of each part.
-const style kick{instrument::kick, 0.85f, 0, 0.03f};
+const style kick{instrument::kick, 0.8f, 0, 0.03f};
 const style snare{instrument::snare, 0.55f, 0.05f, 0.16f};
 const style clap{instrument::clap, 0.5f, 0, 0.2f};
 const style hat{instrument::hat, 0.26f, 0.25f, 0.04f, 0, 0, 2000, -1, 0.7f, 0.035f};

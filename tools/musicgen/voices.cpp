@@ -94,8 +94,9 @@ void render_kick(const note_event& e, voice_out& out) {
         if (t < 0.0006f) amp *= t / 0.0006f;
         const float body = std::sin(float(two_pi * phase)) * amp;
         const float n = noise.next();
-        const float click = (n - click_prev) * click_env.next() * 0.18f;
+        float click = (n - click_prev) * click_env.next() * 0.18f;
         click_prev = n;
+        if (t < 0.0006f) click *= t / 0.0006f;  // the beater's click ramps in too
         const float s = soft_clip(1.7f * (body + click)) * 0.85f * tail_fade(i, total, 1500);
         if (!out.put(i, s)) return;
     }
@@ -155,7 +156,7 @@ void render_hat(const note_event& e, voice_out& out) {
     const int64_t total = frames_of(time * 5.0f + 0.01f);
     for (int64_t i = 0; i < total; ++i) {
         float g = env.next();
-        if (i < 22) g *= float(i) / 22.0f;
+        if (i < 44) g *= float(i) / 44.0f;
         const float src = 0.6f * metal.next() + 0.5f * noise.next();
         const float s = high.process(src).high * g * tail_fade(i, total, 400);
         if (!out.put(i, s)) return;
