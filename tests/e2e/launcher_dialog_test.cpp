@@ -1,0 +1,134 @@
+// The launcher dialog of the real program, driven from outside with the keyboard under the
+// virtual X server: Enter runs the show with the dialog's defaults and remembers them, Escape
+// quits before any window of the show exists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/launcher.h"
+#include "platform/window.h"
+#include "show_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::run_directory;
+using e2e::show_process;
+
+constexpr double load_timeout = 300;  // loading every scene on a software renderer
+
+// The dialog's window id, once it is mapped; 0 if it does not appear in time.
+unsigned long find_dialog(show_process& show, double timeout_seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+    while (std::chrono::steady_clock::now() < end && show.running()) {
+        const std::string out =
+            e2e::command_output("xdotool search --onlyvisible --name 'Talvera by Okrim' 2>/dev/null");
+        if (!out.empty()) return std::stoul(out);
+        e2e::sleep_seconds(0.2);
+    }
+    return 0;
+}
+
+// The show's window by its title. Searched through the program's windows by class, because
+// xdotool's search by name misses the full-screen window that SDL makes without a window manager.
+unsigned long find_show_window(show_process& show, double timeout_seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+    while (std::chrono::steady_clock::now() < end && show.running()) {
+        std::istringstream ids(e2e::command_output("xdotool search --class talvera 2>/dev/null"));
+        unsigned long id = 0;
+        while (ids >> id) {
+            const std::string name =
+                e2e::command_output("xdotool getwindowname " + std::to_string(id) + " 2>/dev/null");
+            if (name.find("Talvera - Okrim") != std::string::npos) return id;
+        }
+        e2e::sleep_seconds(0.2);
+    }
+    return 0;
+}
+
+// Gives the dialog the keyboard focus and types one key, as a user would.
+void type_key(unsigned long window, const char* key) {
+    e2e::command_output("xdotool windowfocus " + std::to_string(window) + " 2>/dev/null");
+    e2e::sleep_seconds(0.5);
+    e2e::command_output(std::string("xdotool key ") + key + " 2>/dev/null");
+}
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class launcher_dialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2e::have_display()) GTEST_SKIP() << "no X display";
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+        config_ = fs::temp_directory_path() / ("talvera_launcher_" + std::to_string(::getpid()));
+        fs::remove_all(config_);
+        fs::create_directories(config_);
+    }
+    void TearDown() override { fs::remove_all(config_); }
+    // An unattended run skips the dialog, so this one is attended; the remembered choice goes
+    // to a folder of the test's own.
+    std::map<std::string, std::string> child_environment() const {
+        return {{"TALVERA_UNATTENDED", ""}, {"XDG_CONFIG_HOME", config_.string()}};
+    }
+    fs::path memory_file() const { return config_ / "talvera" / "launcher.conf"; }
+    fs::path config_;
+};
+
+TEST_F(launcher_dialog, enter_runs_the_show_with_the_defaults_and_remembers_them) {
+    // The entry the dialog preselects among the modes this display offers.
+    std::vector<display_mode> offered;
+    for (const window_display_mode& m : window_display_modes()) offered.push_back({m.width, m.height});
+    const std::vector<display_mode> modes = display_modes_filter(offered);
+    ASSERT_FALSE(modes.empty()) << "the display offers no mode the launcher lists";
+    const display_mode preselected = modes[size_t(launcher_preselect(modes))];
+
+    run_directory dir(20.0);
+    ASSERT_TRUE(dir.ok());
+    show_process show(dir.path(), {}, child_environment());
+    const unsigned long dialog = find_dialog(show, 60);
+    ASSERT_NE(dialog, 0ul) << show.error_output();
+    type_key(dialog, "Return");
+
+    const unsigned long window = find_show_window(show, load_timeout);
+    ASSERT_NE(window, 0ul) << "the show's window did not open\n" << show.error_output();
+    show_process::press_key(window, "Escape");
+    const int code = show.wait(load_timeout);
+    show_process::release_key("Escape");
+    EXPECT_EQ(code, 0) << show.error_output();
+
+    // The defaults: antialiased, full screen (not windowed), 16:9 forced, the preselected mode.
+    std::ostringstream expected;
+    expected << "mode " << preselected.width << ' ' << preselected.height << "\n"
+             << "antialias 1\nwindowed 0\nforce_16_9 1\n";
+    EXPECT_EQ(file_text(memory_file()), expected.str());
+}
+
+TEST_F(launcher_dialog, escape_quits_with_0_before_any_window_of_the_show) {
+    run_directory dir(20.0);
+    ASSERT_TRUE(dir.ok());
+    show_process show(dir.path(), {}, child_environment());
+    const unsigned long dialog = find_dialog(show, 60);
+    ASSERT_NE(dialog, 0ul) << show.error_output();
+    type_key(dialog, "Escape");
+
+    // Loading would keep the show's window up for seconds: looking for it several times a
+    // second until the process has gone cannot miss it.
+    bool window_seen = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (show.running() && std::chrono::steady_clock::now() < end) {
+        if (find_show_window(show, 0.05) != 0) window_seen = true;
+        e2e::sleep_seconds(0.1);
+    }
+    EXPECT_EQ(show.wait(5), 0) << show.error_output();
+    EXPECT_FALSE(window_seen) << "the show's window was opened";
+    EXPECT_FALSE(fs::exists(memory_file())) << "quitting remembered a choice";
+}
+
+}  // namespace
