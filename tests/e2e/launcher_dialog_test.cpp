@@ -19,33 +19,37 @@ using e2e::show_process;
 
 constexpr double load_timeout = 300;  // loading every scene on a software renderer
 
-// The dialog's window id, once it is mapped; 0 if it does not appear in time.
-unsigned long find_dialog(show_process& show, double timeout_seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
-    while (std::chrono::steady_clock::now() < end && show.running()) {
-        const std::string out =
-            e2e::command_output("xdotool search --onlyvisible --name 'Talvera by Okrim' 2>/dev/null");
-        if (!out.empty()) return std::stoul(out);
-        e2e::sleep_seconds(0.2);
+// The program's windows whose title contains `title` (visible ones only, if asked). Searched by
+// the program's process id, so that other programs under test on the same display do not count.
+// (xdotool's own search by name misses the full-screen window that SDL makes without a window
+// manager, so titles are compared here.)
+unsigned long window_of(show_process& show, const char* title, bool only_visible) {
+    std::istringstream ids(e2e::command_output(std::string("xdotool search ") +
+                                               (only_visible ? "--onlyvisible " : "") + "--pid " +
+                                               std::to_string(show.pid()) + " 2>/dev/null"));
+    unsigned long id = 0;
+    while (ids >> id) {
+        const std::string name = e2e::command_output("xdotool getwindowname " + std::to_string(id) + " 2>/dev/null");
+        if (name.find(title) != std::string::npos) return id;
     }
     return 0;
 }
 
-// The show's window by its title. Searched through the program's windows by class, because
-// xdotool's search by name misses the full-screen window that SDL makes without a window manager.
-unsigned long find_show_window(show_process& show, double timeout_seconds) {
+unsigned long wait_for_window(show_process& show, const char* title, bool only_visible, double timeout_seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
-    while (std::chrono::steady_clock::now() < end && show.running()) {
-        std::istringstream ids(e2e::command_output("xdotool search --class talvera 2>/dev/null"));
-        unsigned long id = 0;
-        while (ids >> id) {
-            const std::string name =
-                e2e::command_output("xdotool getwindowname " + std::to_string(id) + " 2>/dev/null");
-            if (name.find("Talvera - Okrim") != std::string::npos) return id;
-        }
-        e2e::sleep_seconds(0.2);
-    }
+    do {
+        if (const unsigned long id = window_of(show, title, only_visible)) return id;
+        e2e::sleep_seconds(0.1);
+    } while (std::chrono::steady_clock::now() < end && show.running());
     return 0;
+}
+
+unsigned long find_dialog(show_process& show, double timeout_seconds) {
+    return wait_for_window(show, "Talvera by Okrim", true, timeout_seconds);
+}
+
+unsigned long find_show_window(show_process& show, double timeout_seconds) {
+    return wait_for_window(show, "Talvera - Okrim", false, timeout_seconds);
 }
 
 // Gives the dialog the keyboard focus and types one key, as a user would.
@@ -123,7 +127,7 @@ TEST_F(launcher_dialog, escape_quits_with_0_before_any_window_of_the_show) {
     bool window_seen = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (show.running() && std::chrono::steady_clock::now() < end) {
-        if (find_show_window(show, 0.05) != 0) window_seen = true;
+        if (window_of(show, "Talvera - Okrim", false) != 0) window_seen = true;
         e2e::sleep_seconds(0.1);
     }
     EXPECT_EQ(show.wait(5), 0) << show.error_output();

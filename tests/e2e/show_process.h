@@ -116,6 +116,7 @@ public:
         if (lock_fd_ >= 0) close(lock_fd_);
     }
 
+    pid_t pid() const { return pid_; }
     bool running() {
         if (exited_) return false;
         int status = 0;

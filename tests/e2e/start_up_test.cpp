@@ -62,10 +62,12 @@ bool fake_set_volume(int, int) { return true; }
 void fake_sound_close() {}
 void fake_end_process(int code) { FAIL() << "start-up tried to end the process with " << code; }
 
-// The X window id of the test's window, found by its title; 0 if there is none.
+// The X window id of this process's window (other test programs may have windows on the same
+// display); 0 if there is none.
 unsigned long test_window_id() {
     unsigned long id = 0;
-    if (FILE* p = popen("xdotool search --name 'talvera start-up test' 2>/dev/null", "r")) {
+    const std::string command = "xdotool search --pid " + std::to_string(::getpid()) + " 2>/dev/null";
+    if (FILE* p = popen(command.c_str(), "r")) {
         if (std::fscanf(p, "%lu", &id) != 1) id = 0;
         pclose(p);
     }
