@@ -4,13 +4,16 @@
 // keyframe node that is its own ancestor makes it recurse without end. The check walks the
 // chunk tree the way lib3ds descends it and refuses all of these.
 //
-// Pure functions on a file image in memory; any thread may call them.
+// Pure functions on a file image in memory (model_file_read aside, which has lib3ds read it);
+// any thread may call them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <lib3ds/file.h>
 
 // The face groups of one triangle object, as the file lists them.
 struct model_face_groups {
@@ -29,3 +32,8 @@ bool model_file_check(const uint8_t* data, size_t size, std::string& fault,
 
 // The fault of model_file_check, "" for a sound file.
 std::string model_file_fault(const uint8_t* data, size_t size);
+
+// Has lib3ds read a file image from memory, so that it reads exactly the bytes that were
+// checked. Only for images model_file_check accepted. Null when lib3ds refuses it; the caller
+// frees the result with lib3ds_file_free.
+Lib3dsFile* model_file_read(const uint8_t* data, size_t size);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <lib3ds/file.h>
-#include <lib3ds/io.h>
 #include <lib3ds/material.h>
 #include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
@@ -23,47 +22,6 @@
 #include "sequence/load_timing.h"
 
 namespace {
-// lib3ds reads the very bytes that were checked, from memory.
-struct memory_file {
-    const uint8_t* data;
-    long size;
-    long at;
-};
-
-Lib3dsBool memory_error(void*) { return LIB3DS_FALSE; }
-long memory_seek(void* self, long offset, Lib3dsIoSeek origin) {
-    auto* f = static_cast<memory_file*>(self);
-    const long base = origin == LIB3DS_SEEK_SET ? 0 : origin == LIB3DS_SEEK_CUR ? f->at : f->size;
-    if (base + offset < 0) return -1;
-    f->at = base + offset;
-    return 0;
-}
-long memory_tell(void* self) { return static_cast<memory_file*>(self)->at; }
-size_t memory_read(void* self, void* buffer, size_t n) {
-    auto* f = static_cast<memory_file*>(self);
-    if (f->at >= f->size) return 0;
-    const size_t left = size_t(f->size - f->at);
-    const size_t got = n < left ? n : left;
-    std::memcpy(buffer, f->data + f->at, got);
-    f->at += long(got);
-    return got;
-}
-size_t memory_write(void*, const void*, size_t) { return 0; }
-
-Lib3dsFile* lib3ds_read_memory(const std::vector<uint8_t>& bytes) {
-    memory_file mem{bytes.data(), long(bytes.size()), 0};
-    Lib3dsIo* io = lib3ds_io_new(&mem, memory_error, memory_seek, memory_tell, memory_read,
-                                 memory_write);
-    if (!io) return nullptr;
-    Lib3dsFile* file = lib3ds_file_new();
-    if (file && !lib3ds_file_read(file, io)) {
-        lib3ds_file_free(file);
-        file = nullptr;
-    }
-    lib3ds_io_free(io);
-    return file;
-}
-
 bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes) {
     std::ifstream in(file_name, std::ios::binary);
     if (!in) return false;
@@ -269,7 +227,7 @@ void import_3ds_model(render_context& ctx, int32_t slot, double scale,
         if (!model_file_check(bytes.data(), bytes.size(), fault, walked)) {
             std::cerr << file_name << ": not a usable 3DS file: " << fault << "\n";
         } else {
-            file = lib3ds_read_memory(bytes);
+            file = model_file_read(bytes.data(), bytes.size());
             if (!file) std::cerr << file_name << ": lib3ds could not read the model file\n";
         }
     }
