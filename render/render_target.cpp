@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "render/render_context.h"
+#include "render/texture_loader.h"
 
 namespace {
 
@@ -86,3 +87,16 @@ void resolve_render_target(render_context& ctx, int32_t slot, int32_t width, int
 }
 
 void bind_screen(render_context& ctx) { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+
+void attach_scene_target_textures(render_context& ctx, int32_t width, int32_t height,
+                                  int32_t full_slot, int32_t full_b_slot, int32_t quarter_slot,
+                                  int32_t half_slot) {
+    create_noise_texture(ctx, quarter_slot, width / 4, height / 4);
+    create_noise_texture(ctx, half_slot, width / 2, height / 2);
+    create_noise_texture(ctx, full_slot, width, height);
+    create_noise_texture(ctx, full_b_slot, width, height);
+    attach_target_texture(ctx, 0, 0, full_slot);
+    attach_target_texture(ctx, 0, 1, full_b_slot);
+    attach_target_texture(ctx, 1, 0, quarter_slot);
+    attach_target_texture(ctx, 2, 0, half_slot);
+}

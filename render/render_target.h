@@ -28,6 +28,12 @@ void create_render_target(render_context& ctx, int32_t slot, int32_t width, int3
 // framebuffer status.
 uint32_t attach_target_texture(render_context& ctx, int32_t target_slot, int32_t attachment,
                                int32_t texture_slot);
+// The textures every scene gives the three targets when it loads, each filled with noise like a
+// fresh buffer: outputs 0 and 1 of the full-size target 0, the quarter-size target 1 and the
+// half-size target 2, for a render size of width x height.
+void attach_scene_target_textures(render_context& ctx, int32_t width, int32_t height,
+                                  int32_t full_slot, int32_t full_b_slot, int32_t quarter_slot,
+                                  int32_t half_slot);
 // Binds the drawing framebuffer with 1, 2 or 3 draw buffers (colour attachments 0, 1, 2).
 void bind_render_target(render_context& ctx, int32_t slot, int32_t buffer_count);
 // Blits colour attachments 0..count-1 of the drawing framebuffer into the same attachments of

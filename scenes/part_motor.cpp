@@ -265,14 +265,7 @@ void part_motor::load_scene(render_context& ctx) {
 
     const int w = g_screen.render_width, h = g_screen.render_height;
     if (ctx.current_frame_state && ctx.current_frame_state->sequence_mode == 0) {
-        create_noise_texture(ctx, target_quarter, w / 4, h / 4);
-        create_noise_texture(ctx, target_half, w / 2, h / 2);
-        create_noise_texture(ctx, target_full, w, h);
-        create_noise_texture(ctx, target_full_b, w, h);
-        attach_target_texture(ctx, 0, 0, target_full);
-        attach_target_texture(ctx, 0, 1, target_full_b);
-        attach_target_texture(ctx, 1, 0, target_quarter);
-        attach_target_texture(ctx, 2, 0, target_half);
+        attach_scene_target_textures(ctx, w, h, target_full, target_full_b, target_quarter, target_half);
     }
 
     load_jpeg_texture(ctx, "textures/pattern5.jpg", image_base + 10);
