@@ -97,7 +97,9 @@ TEST_F(outline_text_test, each_glyph_list_advances_by_its_cell_increment_and_hig
         glPopMatrix();
         EXPECT_NEAR(m_after[12], -0.5f + m.cell_inc_x, 1e-6) << c.code;
         EXPECT_EQ(lit_columns().first >= 0, c.has_glyph) << c.code;
-        if (!c.has_glyph) EXPECT_EQ(m.cell_inc_x, 0.f) << c.code;
+        if (!c.has_glyph) {
+            EXPECT_EQ(m.cell_inc_x, 0.f) << c.code;
+        }
     }
 }
 
