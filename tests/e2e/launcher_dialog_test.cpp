@@ -52,11 +52,18 @@ unsigned long find_show_window(show_process& show, double timeout_seconds) {
     return wait_for_window(show, "Talvera - Okrim", false, timeout_seconds);
 }
 
-// Gives the dialog the keyboard focus and types one key, as a user would.
+// Types one key into the window. The key event is sent to that window alone, not through the
+// keyboard focus, which other programs under test on the same display would share.
 void type_key(unsigned long window, const char* key) {
-    e2e::command_output("xdotool windowfocus " + std::to_string(window) + " 2>/dev/null");
-    e2e::sleep_seconds(0.5);
-    e2e::command_output(std::string("xdotool key ") + key + " 2>/dev/null");
+    e2e::command_output("xdotool key --window " + std::to_string(window) + " " + key + " 2>/dev/null");
+}
+
+// Holds a key down in the window (so that the frames see it) until release_key.
+void hold_key(unsigned long window, const char* key) {
+    e2e::command_output("xdotool keydown --window " + std::to_string(window) + " " + key + " 2>/dev/null");
+}
+void release_key(unsigned long window, const char* key) {
+    e2e::command_output("xdotool keyup --window " + std::to_string(window) + " " + key + " 2>/dev/null");
 }
 
 std::string file_text(const fs::path& path) {
@@ -102,9 +109,9 @@ TEST_F(launcher_dialog, enter_runs_the_show_with_the_defaults_and_remembers_them
 
     const unsigned long window = find_show_window(show, load_timeout);
     ASSERT_NE(window, 0ul) << "the show's window did not open\n" << show.error_output();
-    show_process::press_key(window, "Escape");
+    hold_key(window, "Escape");
     const int code = show.wait(load_timeout);
-    show_process::release_key("Escape");
+    release_key(window, "Escape");
     EXPECT_EQ(code, 0) << show.error_output();
 
     // The defaults: antialiased, full screen (not windowed), 16:9 forced, the preselected mode.
