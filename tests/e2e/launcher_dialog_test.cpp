@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/launcher.h"
@@ -58,8 +59,10 @@ void type_key(unsigned long window, const char* key) {
     e2e::command_output("xdotool key --window " + std::to_string(window) + " " + key + " 2>/dev/null");
 }
 
-// Holds a key down in the window (so that the frames see it) until release_key.
+// Holds a key down in the window (so that the frames see it) until release_key. The window is
+// given the focus first: the show reads keys only while it has it.
 void hold_key(unsigned long window, const char* key) {
+    e2e::command_output("xdotool windowfocus " + std::to_string(window) + " 2>/dev/null");
     e2e::command_output("xdotool keydown --window " + std::to_string(window) + " " + key + " 2>/dev/null");
 }
 void release_key(unsigned long window, const char* key) {
@@ -71,6 +74,21 @@ std::string file_text(const fs::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Starts the program and waits for its dialog. Under a busy virtual X server the toolkit now and
+// then fails to open the display (the program then says so and goes on without the dialog);
+// such a start is ended and made again, up to three times.
+std::unique_ptr<show_process> start_with_dialog(const fs::path& dir, const std::map<std::string, std::string>& env,
+                                                unsigned long& dialog) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto show = std::make_unique<show_process>(dir, std::vector<std::string>{}, env);
+        dialog = find_dialog(*show, 60);
+        if (dialog != 0) return show;
+        if (show->error_output().find("cannot open a display for the launcher dialog") == std::string::npos)
+            return show;
+    }
+    return nullptr;
 }
 
 class launcher_dialog : public ::testing::Test {
@@ -102,8 +120,10 @@ TEST_F(launcher_dialog, enter_runs_the_show_with_the_defaults_and_remembers_them
 
     run_directory dir(20.0);
     ASSERT_TRUE(dir.ok());
-    show_process show(dir.path(), {}, child_environment());
-    const unsigned long dialog = find_dialog(show, 60);
+    unsigned long dialog = 0;
+    const auto started = start_with_dialog(dir.path(), child_environment(), dialog);
+    ASSERT_TRUE(started) << "the toolkit could not open the display three times";
+    show_process& show = *started;
     ASSERT_NE(dialog, 0ul) << show.error_output();
     type_key(dialog, "Return");
 
@@ -124,8 +144,10 @@ TEST_F(launcher_dialog, enter_runs_the_show_with_the_defaults_and_remembers_them
 TEST_F(launcher_dialog, escape_quits_with_0_before_any_window_of_the_show) {
     run_directory dir(20.0);
     ASSERT_TRUE(dir.ok());
-    show_process show(dir.path(), {}, child_environment());
-    const unsigned long dialog = find_dialog(show, 60);
+    unsigned long dialog = 0;
+    const auto started = start_with_dialog(dir.path(), child_environment(), dialog);
+    ASSERT_TRUE(started) << "the toolkit could not open the display three times";
+    show_process& show = *started;
     ASSERT_NE(dialog, 0ul) << show.error_output();
     type_key(dialog, "Escape");
 
