@@ -17,6 +17,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include "gl/gl_fixture.h"
+
 #include "geometry/obj_reader.h"
 #include "geometry/recorded_path.h"
 #include "platform/offscreen_gl.h"
@@ -234,7 +236,7 @@ TEST(generated_meshes, every_obj_file_reads_completely) {
 
 class generated_model : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(offscreen_gl_open(64, 64)) << "no GL context"; }
+    static void SetUpTestSuite() { require_gl_context(64, 64); }
 };
 
 TEST_F(generated_model, box_imports_with_its_material_maps_and_keyframes) {

@@ -4,9 +4,21 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/offscreen_gl.h"
+
+// Opens the hidden context or ends the test program. A fatal assertion in a suite's set-up would
+// only mark its tests skipped, and a test run must never pass over a missing context.
+inline void require_gl_context(int width, int height) {
+    if (offscreen_gl_open(width, height)) return;
+    std::fprintf(stderr, "no GL context: the GL tests need a display (the test command runs them "
+                         "under xvfb-run)\n");
+    std::abort();
+}
 
 class gl_test : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(offscreen_gl_open(256, 256)) << "no GL context"; }
+    static void SetUpTestSuite() { require_gl_context(256, 256); }
 };
