@@ -42,15 +42,15 @@ int message_loop() {
     }
 }
 
-// The launcher's choice, or 1280 x 720 windowed when the dialog is off or cannot be shown.
-// An unattended run has nobody to answer the dialog, so it takes the defaults instead of
-// waiting for ever.
-bool choose_screen() {
+// The launcher's choice, or 1280 x 720 windowed when the dialog is off. An unattended run has
+// nobody to answer the dialog, so it takes the defaults instead of waiting for ever.
+// Returns -1 to go on, or the exit code when the user quit (0) or no dialog could be shown (1).
+int choose_screen() {
     if (!g_config.show_dialog || running_unattended()) {
         if (g_config.show_dialog)
             std::fprintf(stderr, "talvera: unattended run: no settings dialog, 1280x720 windowed\n");
         g_screen = launcher_default_settings();
-        return true;
+        return -1;
     }
     std::vector<display_mode> system_modes;
     for (const window_display_mode& m : window_display_modes())
@@ -58,14 +58,14 @@ bool choose_screen() {
     const std::vector<display_mode> modes = display_modes_filter(system_modes);
     switch (run_launcher(modes, g_screen)) {
     case launcher_outcome::quit:
-        return false;
+        return 0;
     case launcher_outcome::no_display:
-        g_screen = launcher_default_settings();
-        return true;
+        // The dialog has said why; without a display there is no window for the show either.
+        return 1;
     case launcher_outcome::run:
-        return true;
+        return -1;
     }
-    return true;
+    return -1;
 }
 
 }  // namespace
@@ -105,7 +105,8 @@ int talvera_main(int argc, char** argv) {
         if (!capture_prepare_output(request)) return 1;
     }
 
-    if (!choose_screen()) return 0;
+    const int launcher_code = choose_screen();
+    if (launcher_code >= 0) return launcher_code;
     options_apply_screen(options, g_screen);
     if (options.capture) g_screen.fullscreen = false;
 
