@@ -150,3 +150,11 @@ TEST(check_assets, names_the_missing_and_the_corrupt_file_and_fails) {
     EXPECT_NE(summary.find("meshes/box.3ds"), std::string::npos) << bad.output;
     fs::remove_all(copy);
 }
+
+// Without a display the launcher cannot be shown: the program says so and ends, it does not crash.
+TEST(launcher, no_display_ends_with_a_message_and_code_1) {
+    const child_result r = run_child(run_dir, {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                               "-u", "TALVERA_UNATTENDED", program});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot open a display"), std::string::npos) << r.output;
+}
