@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "geometry/obj_reader.h"
 #include "geometry/recorded_path.h"
@@ -15,6 +16,8 @@
 #include "platform/sound.h"
 #include "render/model_import.h"
 #include "render/texture_loader.h"
+#include "scenes/scene_table.h"
+#include "sequence/clock.h"
 
 namespace {
 
@@ -55,44 +58,16 @@ bool gl_tried = false;
 }  // namespace
 
 std::vector<asset_entry> show_asset_files() {
-    std::vector<asset_entry> files = {
-        {"textures/theloader.jpg", asset_kind::jpeg},
-        {"meshes/try1.sav", asset_kind::recorded_path},
-        {"meshes/box.3ds", asset_kind::model_3ds},
-        {"textures/bg08.jpg", asset_kind::jpeg},
-        {"textures/pattern5.jpg", asset_kind::jpeg},
-        {"textures/blob41b.jpg", asset_kind::jpeg},
-        {"textures/cloudt2.jpg", asset_kind::jpeg},
-        {"textures/bouno1.png", asset_kind::png_grey},
-        {"meshes/hex4.obj", asset_kind::mesh_obj},
-        {"meshes/walls2.obj", asset_kind::mesh_obj},
-        {"meshes/walls.obj", asset_kind::mesh_obj},
-        {"meshes/room2.obj", asset_kind::mesh_obj},
-        {"meshes/motorcycle.obj", asset_kind::mesh_obj},
-        {"meshes/room.obj", asset_kind::mesh_obj},
-        {"meshes/hex2.obj", asset_kind::mesh_obj},
-        {"meshes/kthrio1.obj", asset_kind::mesh_obj},
+    std::vector<asset_entry> files;
+    std::set<std::string> seen;
+    auto add_scene = [&](parts* scene) {
+        for (const asset_entry& e : scene_asset_files(scene->assets()))
+            if (seen.insert(e.file).second) files.push_back(e);
+        delete scene;
     };
-    for (int i = 1; i <= 838; ++i) {
-        char name[40];
-        std::snprintf(name, sizeof name, "test_video2//%04d.png", i);
-        files.push_back({name, asset_kind::png_frame});
-    }
-    const char* effects[] = {
-        "vertex_projection_anisotropic.cpp", "fragment_projection_anisotropic.cpp",
-        "vertex_projection_anisotropic4.cpp", "fragment_projection_anisotropic2hh.cpp",
-        "fragment_projection_anisotropic2box.cpp", "vertex_boat.cpp", "fragment_train.cpp",
-        "fragment_blur256.cpp", "fragment_blur256FOV.cpp", "fragment_Blur_circular.cpp",
-        "fragment_bend3.cpp", "fragment_wireframe.cpp", "fragment_motion.cpp",
-        "vertex_boat_test2cut.cpp", "fragment_boat_test2.cpp", "v_roadcut.cpp", "f_roadcut.cpp",
-        "v_motor.cpp", "f_motor.cpp", "vertex_boat_test2building.cpp", "fragment_boat_test3.cpp",
-        "fragment_boat_testhex.cpp", "f_kthrio1.cpp", "vertex_boat_test_motion.cpp",
-        "fragment_boat_test_motion.cpp",
-    };
-    for (const char* e : effects) files.push_back({std::string("cgeffects/") + e, asset_kind::effect});
-    const char* sounds[] = {"music//Ferlam and Nostrup - Calvenrode.mp3", "music//Ferlam - Morvane.mp3",
-                            "music//1.mp3", "music//2.mp3", "music//3.mp3", "music//4.mp3"};
-    for (const char* s : sounds) files.push_back({s, asset_kind::sound});
+    add_scene(make_loading_screen());
+    for (const scene_table_row& row : scene_table) add_scene(row.make());
+    files.push_back({soundtrack_file_name, asset_kind::sound});
     return files;
 }
 

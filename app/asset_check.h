@@ -12,14 +12,10 @@
 #include <string>
 #include <vector>
 
-enum class asset_kind { mesh_obj, model_3ds, recorded_path, jpeg, png_grey, png_frame, effect, sound };
+#include "sequence/scene_assets.h"
 
-struct asset_entry {
-    std::string file;
-    asset_kind kind;
-};
-
-// The files the program reads, in the order the loaders open them.
+// The files the program reads, in the order the loaders open them: every scene's asset list
+// (each file once) and the soundtrack.
 std::vector<asset_entry> show_asset_files();
 
 // Checks one file; detail describes what was found or what is wrong. Effects need a GL context.

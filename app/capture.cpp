@@ -1,6 +1,6 @@
 #include "app/capture.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 #include <png.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "base/process_end.h"
 #include "platform/window.h"
+#include "scenes/scene_table.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
 #include "sequence/parts.h"
@@ -26,7 +28,6 @@ extern char** environ;
 namespace {
 
 constexpr int seek_fps = 60;
-const char* const scene_names[chain_count] = {"video", "motor", "truck", "rail", "boat", "city", "end"};
 
 // First frame number whose clock k / fps is at or after t (a hair of tolerance keeps 20.0 * 60
 // from landing on 1200.0000001).
@@ -34,13 +35,13 @@ int64_t first_frame_at(double t, int fps) {
     return int64_t(std::ceil(t * fps - 1e-6));
 }
 
-// The last frame whose clock does not pass the end of the show (the dispatcher ends the process
-// in the first frame past it).
+// One past the last frame whose clock does not pass the end of the show: the dispatcher ends the
+// show in the first frame past it, which a capture therefore never runs.
 int64_t frames_in_show(int fps) { return int64_t(std::floor(show_end_clock * fps + 1e-6)) + 1; }
 
 const char* running_scene_name() {
     for (int i = chain_count - 1; i >= 0; --i)
-        if (g_frame_state.active[i] && !g_frame_state.finished[i]) return scene_names[i];
+        if (g_frame_state.active[i] && !g_frame_state.finished[i]) return scene_table[i].name;
     return "-";
 }
 
@@ -142,7 +143,7 @@ struct video_pipe {
 bool stop_requested() {
     window_message message;
     while (window_poll(&message)) window_procedure(message);
-    return g_shell.quit_posted || key_down[vk_escape];
+    return g_process_end.requested || key_down[vk_escape];
 }
 
 void read_back(int width, int height, std::vector<uint8_t>& rgb) {
@@ -182,7 +183,7 @@ double wall_seconds() {
 capture_range capture_frames(const capture_request& request) {
     capture_range r;
     r.first = std::max<int64_t>(1, first_frame_at(request.from, request.fps));
-    const int64_t last_possible = frames_in_show(request.fps) + 1;
+    const int64_t last_possible = frames_in_show(request.fps);
     r.end = request.to < 0 ? last_possible : std::min(last_possible, first_frame_at(request.to, request.fps));
     if (r.end < r.first) r.end = r.first;
     return r;

@@ -1,15 +1,15 @@
 #include "app/gl_window.h"
 
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "platform/gl_api.h"
 
-#include "app/show_config.h"
+#include "app/start_up.h"
+#include "base/process_end.h"
+#include "base/show_config.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
 #include "render/text_billboard.h"
-#include "sequence/start_up.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ bool initialise_gl() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    run_start_up();
     return true;
 }
 
@@ -45,13 +44,23 @@ void resize_gl_view(int width, int height) {
 }
 
 bool create_gl_window(const char* title, int width, int height, int colour_bits, bool full_screen) {
-    if (!window_open(title, width, height, colour_bits, full_screen)) return false;
+    // The window layer has shown its own message when it could not open.
+    if (!window_open(title, width, height, colour_bits, full_screen)) {
+        process_end_request(exit_code_failure);
+        return false;
+    }
     g_screen.fullscreen = window_full_screen();
     resize_gl_view(width, height);
     init_cg(g_render);
     if (!initialise_gl()) {
         release_gl_window();
-        show_message_box("ERROR", "Initialization Failed.", message_icon::exclamation);
+        if (process_end_request(exit_code_failure))
+            show_message_box("ERROR", "Initialization Failed.", message_icon::exclamation);
+        return false;
+    }
+    // A failed start-up has shown its message and recorded the end.
+    if (!run_start_up()) {
+        release_gl_window();
         return false;
     }
     if (g_config.font) build_outline_font(g_render);

@@ -1,10 +1,10 @@
 // The program's window with its OpenGL context: creation (which runs the whole start-up
 // sequence once the context is current), release, and the default view set on every resize.
 //
-// Use: the entry point calls create_gl_window once; release_gl_window runs at every orderly end
-// (after the quit message, and from the dispatcher before the process ends). Each failure of
-// create_gl_window has already shown its message box and released what existed when it returns
-// false. Main thread only.
+// Use: the entry point calls create_gl_window once and release_gl_window when the program ends.
+// Each failure of create_gl_window (no window, no usable context, a failed start-up) has shown
+// its message box, recorded the end of the program with exit code 1 (base/process_end.h) and
+// released what existed when it returns false. Main thread only.
 #pragma once
 
 bool create_gl_window(const char* title, int width, int height, int colour_bits, bool full_screen);

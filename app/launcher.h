@@ -11,18 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/show_config.h"
+
 struct display_mode {
     int32_t width = 0, height = 0;
     bool operator==(const display_mode& o) const { return width == o.width && height == o.height; }
-};
-
-// What the rest of the program reads once the launcher has run.
-struct launcher_settings {
-    int32_t window_width = 0, window_height = 0;  // client size, and the full-screen mode's size
-    int32_t render_width = 0, render_height = 0;  // size of the render targets and the viewport
-    bool fullscreen = false;
-    bool antialias = true;
-    bool force_16_9 = true;
 };
 
 // The state of the dialog's three toggles when Run is pressed.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/show_config.h"
+#include "base/show_config.h"
 
 namespace {
 

@@ -10,20 +10,18 @@
 #include "app/launcher.h"
 #include "app/options.h"
 #include "app/shell.h"
-#include "app/show_config.h"
+#include "app/start_up.h"
+#include "base/load_timing.h"
+#include "base/process_end.h"
+#include "base/show_config.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
-#include "sequence/load_timing.h"
-#include "sequence/start_up.h"
 
 #ifndef TALVERA_VERSION
 #define TALVERA_VERSION "0"
 #endif
-
-show_config g_config;
-launcher_settings g_screen;
 
 namespace {
 
@@ -33,7 +31,7 @@ const char* const window_title = " =       Talvera - Okrim 2009 = ";
 int message_loop() {
     for (;;) {
         window_message message;
-        if (g_shell.quit_posted) return g_shell.quit_code;
+        if (g_process_end.requested) return g_process_end.exit_code;
         if (window_poll(&message)) {
             window_procedure(message);
             continue;
@@ -112,7 +110,7 @@ int talvera_main(int argc, char** argv) {
 
     if (!create_gl_window(window_title, g_screen.window_width, g_screen.window_height, 32,
                           g_screen.fullscreen))
-        return 0;
+        return g_process_end.exit_code;
     if (options.load_report) load_report_print(stdout, load_time_seconds);
     if (options.capture) {
         capture_request request;

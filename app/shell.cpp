@@ -3,15 +3,13 @@
 #include <cstdlib>
 
 #include "app/gl_window.h"
+#include "base/process_end.h"
 #include "platform/window.h"
 #include "render/render_context.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
 #include "sequence/parts.h"
 
-uint8_t key_down[256] = {};
-std::string debug_text;
-shell_state g_shell;
 
 namespace {
 
@@ -53,8 +51,7 @@ void window_procedure(const window_message& message) {
         g_shell.window_active = !message.minimized;
         break;
     case window_message_kind::close:
-        g_shell.quit_posted = true;
-        g_shell.quit_code = 0;
+        process_end_request(exit_code_done);
         break;
     case window_message_kind::key_down:
         key_down[message.key & 0xFF] = 1;

@@ -7,28 +7,10 @@
 // except copy_to_clipboard, which returns false. Main thread only.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "base/input_state.h"
 
 struct window_message;
 
-// Indexed by virtual-key code: 1 while the key is held. Escape is 0x1B, F1 0x70.
-extern uint8_t key_down[256];
-constexpr int vk_escape = 0x1B;
-constexpr int vk_f1 = 0x70;
-
-// Middle-button records, three lines per click; put on the clipboard when the closing fade ends.
-extern std::string debug_text;
-
-struct shell_state {
-    bool window_active = true;   // false while the window is minimised
-    bool right_button = false;   // true while the right mouse button is held
-    bool closing = false;        // set once when the closing fade starts
-    double fade_start = 0;       // demo_clock when the closing fade started
-    bool quit_posted = false;    // the window asked to close: the message loop ends
-    int quit_code = 0;           // the exit code that goes with it
-};
-extern shell_state g_shell;
 
 // One idle pass of the message loop: a frame while the window is active, the escape check
 // (the closing fade starts once, at the clock of the first pass that sees escape), the buffer

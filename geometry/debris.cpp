@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "base/load_timing.h"
+#include "base/random15.h"
 #include "geometry/mesh.h"
-#include "sequence/load_timing.h"
-#include "sequence/random15.h"
 
 namespace {
 

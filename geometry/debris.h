@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
+#include "base/vec_math.h"
 #include "geometry/spline_path.h"
-#include "render/vec_math.h"
 
 struct mesh;
 

@@ -1,11 +1,11 @@
 #include "geometry/mesh.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
 #include <cmath>
 
+#include "base/load_timing.h"
 #include "geometry/obj_reader.h"
-#include "sequence/load_timing.h"
 
 mesh motorcycle_mesh;
 mesh truck_mesh;

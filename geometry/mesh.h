@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/vec_math.h"
 #include "geometry/debris.h"
-#include "render/vec_math.h"
 
 // Four corners copied from the file's vertex list; a triangle repeats its third corner as p3.
 struct quad_face {

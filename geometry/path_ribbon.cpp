@@ -1,8 +1,8 @@
 #include "geometry/path_ribbon.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
-#include "sequence/random15.h"
+#include "base/random15.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "sequence/load_timing.h"
+#include "base/load_timing.h"
 
 namespace {
 

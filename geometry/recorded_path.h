@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/vec_math.h"
 #include "geometry/spline_path.h"
-#include "render/vec_math.h"
 
 // Bytes per record of the recorded-path file.
 constexpr int recorded_path_record_size = 28;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/vec_math.h"
+#include "base/vec_math.h"
 
 struct spline_path {
     std::vector<vec3> points;     // control points P0 ... P(n-1)

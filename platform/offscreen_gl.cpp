@@ -1,6 +1,6 @@
 #include "platform/offscreen_gl.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 #include <SDL2/SDL.h>
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "platform/shader_runtime.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "platform/window.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 #include <SDL2/SDL.h>
 
 #include <string>

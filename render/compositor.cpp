@@ -1,7 +1,6 @@
 #include "render/compositor.h"
 
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "platform/gl_api.h"
 
 #include <cstdio>
 

@@ -1,9 +1,8 @@
 #include "render/lit_mesh.h"
 
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "platform/gl_api.h"
 
-#include "geometry/camera_rig.h"
+#include "base/camera_rig.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
 

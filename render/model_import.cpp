@@ -14,12 +14,12 @@
 #include <lib3ds/mesh.h>
 #include <lib3ds/node.h>
 
+#include "base/asset_list.h"
+#include "base/load_timing.h"
 #include "render/model_3ds.h"
 #include "render/model_check.h"
 #include "render/render_context.h"
 #include "render/texture_loader.h"
-#include "sequence/asset_list.h"
-#include "sequence/load_timing.h"
 
 namespace {
 bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes) {

@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/camera_rig.h"
+#include "base/camera_rig.h"
+#include "base/vec_math.h"
 #include "platform/shader_runtime.h"
 #include "render/model_3ds.h"
-#include "render/vec_math.h"
 
 struct frame_state;
 
@@ -91,3 +91,10 @@ inline uint32_t texture_name(const render_context& ctx, int32_t slot) {
 }
 // glBindTexture(GL_TEXTURE_2D, resolved name); does not enable texturing.
 void bind_texture(const render_context& ctx, int32_t slot);
+
+// Sets the viewer rig from doubles (stored as floats).
+void camera_set(render_context& ctx, const double& ex, const double& ey, const double& ez,
+                const double& tx, const double& ty, const double& tz,
+                const double& ux, const double& uy, const double& uz);
+// gluLookAt with the context's camera; multiplies the current matrix (no identity first).
+void camera_apply(const render_context& ctx);

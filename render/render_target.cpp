@@ -1,6 +1,6 @@
 #include "render/render_target.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
 #include "render/render_context.h"
 #include "render/texture_loader.h"

@@ -1,28 +1,31 @@
 #include "render/shader_effects.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/load_timing.h"
+#include "base/process_end.h"
 #include "platform/message_box.h"
 #include "render/model_import.h"
 #include "render/render_context.h"
-#include "sequence/load_timing.h"
 
 namespace {
 
 // The caption of the fatal message for an effect file that is not there.
 const char* const missing_file_caption = "= Brisel. Okrim 2007 = - File is missing !";
 
-// Only existence is tested here: a file that exists but cannot be compiled is not fatal.
-void require_file(const char* file) {
+// Only existence is tested here: a file that exists but cannot be compiled is not fatal. A
+// missing one ends the program once start-up returns (base/process_end.h).
+bool require_file(const char* file) {
     if (FILE* f = std::fopen(file, "rb")) {
         std::fclose(f);
-        return;
+        return true;
     }
-    show_message_box(missing_file_caption, file, message_icon::information);
-    std::exit(0);
+    if (process_end_request(exit_code_failure))
+        show_message_box(missing_file_caption, file, message_icon::information);
+    return false;
 }
 
 // A profile names a stage; 0 (before init_cg) and unknown values name none.
@@ -52,14 +55,14 @@ void init_cg(render_context& ctx) {
 
 void load_vertex_program(render_context& ctx, const char* file, int slot) {
     const load_phase_timer timer(load_phase::effects);
-    require_file(file);
+    if (!require_file(file)) return;
     ctx.programs[slot] = shader_program_create(file, shader_stage::vertex);
     report_load("VP", file, ctx.programs[slot]);
 }
 
 void load_fragment_program(render_context& ctx, const char* file, int slot) {
     const load_phase_timer timer(load_phase::effects);
-    require_file(file);
+    if (!require_file(file)) return;
     ctx.programs[slot] = shader_program_create(file, shader_stage::fragment);
     report_load("FP", file, ctx.programs[slot]);
 }

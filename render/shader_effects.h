@@ -9,7 +9,8 @@
 // float set on a model effect's vertex slot takes cell 14 away from the per-mesh object matrix).
 //
 // Failure: a missing effect file shows the message box "= Brisel. Okrim 2007 = - File is missing !"
-// with the file name and ends the process with exit code 0. A file that does not compile only
+// with the file name, leaves the slot empty and ends the program with exit code 1 once start-up
+// returns (base/process_end.h). A file that does not compile only
 // prints its log; its slot then draws nothing. Main thread only, with a current GL context.
 #pragma once
 

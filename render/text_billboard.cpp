@@ -1,17 +1,17 @@
 #include "render/text_billboard.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "base/random15.h"
 #include "platform/outline_font.h"
 #include "render/lit_mesh.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
-#include "sequence/random15.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "render/texture_loader.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
 #include <cmath>
 #include <csetjmp>
@@ -15,11 +15,12 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "base/asset_list.h"
+#include "base/load_timing.h"
+#include "base/process_end.h"
+#include "base/random15.h"
 #include "platform/message_box.h"
 #include "render/render_context.h"
-#include "sequence/asset_list.h"
-#include "sequence/load_timing.h"
-#include "sequence/random15.h"
 
 namespace {
 
@@ -86,18 +87,21 @@ bool jpeg_decode_stream(std::FILE* file, int32_t& width, int32_t& height,
     return true;
 }
 
-[[noreturn]] void fatal_jpeg(const char* caption, const std::string& file_name) {
-    show_message_box(caption, file_name.c_str(), message_icon::information);
-    std::exit(0);
+// Shows the loader's message and ends the program once start-up returns (base/process_end.h).
+void fatal_jpeg(const char* caption, const std::string& file_name) {
+    if (process_end_request(exit_code_failure))
+        show_message_box(caption, file_name.c_str(), message_icon::information);
 }
 
-// Decodes a JPEG for one of the loaders; any failure ends the program with the loader's message.
-void jpeg_load_or_exit(render_context& ctx, const std::string& file_name, const char* open_caption,
+// Decodes a JPEG for one of the loaders. Any failure shows the loader's message, ends the
+// program and returns false: the slot is left as it was.
+bool jpeg_load_or_fail(render_context& ctx, const std::string& file_name, const char* open_caption,
                        int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) {
     if (ctx.progress_hook) ctx.progress_hook(0.1);
     const jpeg_status status = jpeg_decode_file(file_name, width, height, rgb);
     if (status == jpeg_status::open_failed) fatal_jpeg(open_caption, file_name);
     if (status == jpeg_status::decode_failed) fatal_jpeg("Jpg !", file_name);
+    return status == jpeg_status::ok;
 }
 
 // Creates a texture name with linear filters, uploads packed rows and stores it in the slot.
@@ -196,7 +200,7 @@ void load_jpeg_texture(render_context& ctx, const std::string& file_name, int32_
     const load_phase_timer timer(load_phase::textures);
     int32_t w = 0, h = 0;
     std::vector<uint8_t> rgb;
-    jpeg_load_or_exit(ctx, file_name, "Jpg", w, h, rgb);
+    if (!jpeg_load_or_fail(ctx, file_name, "Jpg", w, h, rgb)) return;
     asset_list_append(file_name, slot, w, h, asset_kind_image);
     store_texture(ctx, slot, 3, GL_RGB, w, h, rgb.data());
 }
@@ -206,13 +210,16 @@ void load_jpeg_alpha_texture(render_context& ctx, const std::string& colour_file
     const load_phase_timer timer(load_phase::textures);
     int32_t cw = 0, ch = 0;
     std::vector<uint8_t> colour;
-    jpeg_load_or_exit(ctx, colour_file, "Jpg !", cw, ch, colour);
+    if (!jpeg_load_or_fail(ctx, colour_file, "Jpg !", cw, ch, colour)) return;
     asset_list_append(colour_file, slot, cw, ch, asset_kind_image);
 
     int32_t mw = 0, mh = 0;
     std::vector<uint8_t> mask;
     const jpeg_status status = jpeg_decode_file(mask_file, mw, mh, mask);
-    if (status != jpeg_status::ok) fatal_jpeg("Jpg !", mask_file);
+    if (status != jpeg_status::ok) {
+        fatal_jpeg("Jpg !", mask_file);
+        return;
+    }
 
     const std::vector<uint8_t> rgba = combine_colour_and_mask(colour, cw, ch, mask, mw, mh);
     store_texture(ctx, slot, 4, GL_RGBA, mw, mh, rgba.data());
@@ -222,7 +229,7 @@ void load_normal_map(render_context& ctx, const std::string& file_name, int32_t 
     const load_phase_timer timer(load_phase::textures);
     int32_t w = 0, h = 0;
     std::vector<uint8_t> rgb;
-    jpeg_load_or_exit(ctx, file_name, "Jpg !", w, h, rgb);
+    if (!jpeg_load_or_fail(ctx, file_name, "Jpg !", w, h, rgb)) return;
     asset_list_append(file_name, slot, w, h, asset_kind_image);
     // The filter works top-down (its "up" neighbour is the scan line above), the upload is
     // bottom-up.

@@ -10,8 +10,8 @@
 // asset_list (the colour-plus-mask loader records the colour file only).
 //
 // Failure: a JPEG that cannot be opened or decoded (a truncated file included) is fatal: a
-// message box whose text is the file name, caption "Jpg" or "Jpg !", then the process exits
-// with code 0. A PNG that OpenCV cannot decode is not fatal: load_png_image returns an empty
+// message box whose text is the file name, caption "Jpg" or "Jpg !", the slot is left as it
+// was, and the program ends with exit code 1 once start-up returns (base/process_end.h). A PNG that OpenCV cannot decode is not fatal: load_png_image returns an empty
 // image and upload_image_texture leaves the slot at texture name 0.
 //
 // Needs a current GL context (except the pure helpers at the end). Main thread only.

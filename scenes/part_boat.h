@@ -7,8 +7,7 @@
 class part_boat : public placeholder_scene {
 public:
     part_boat();
-    double advance(double step) override;
 
 protected:
-    void write_sequence_time(frame_state* state, double local) override;
+    double advance(double* frame_dt) override;
 };

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-part_end::part_end() : placeholder_scene(chain_end, 0.0, 54.0) {}
+part_end::part_end() : placeholder_scene(scene_timing{chain_end, 0.0, 54.0, -INFINITY, NAN, true, true}) {}
 
-double part_end::advance(double step) {
-    running_time += step;
-    local_time = std::max(running_time + scene_carry, 0.0);
-    return local_time;
+// The bound applies to the local time; the running time itself is never raised.
+double part_end::advance(double* frame_dt) {
+    running_time += *frame_dt;
+    return std::max(running_time + scene_carry, 0.0);
 }

@@ -7,8 +7,7 @@
 class part_end : public placeholder_scene {
 public:
     part_end();
-    double advance(double step) override;
 
 protected:
-    bool keeps_carry() const override { return true; }
+    double advance(double* frame_dt) override;
 };

@@ -1,28 +1,23 @@
 #include "scenes/part_motor.h"
 
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "platform/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/show_config.h"
-#include "render/compositor.h"
-#include "render/lit_mesh.h"
+#include "base/random15.h"
+#include "base/show_config.h"
+#include "base/vec_math.h"
 #include "render/render_context.h"
-#include "render/render_target.h"
 #include "render/shader_effects.h"
 #include "render/text_billboard.h"
 #include "render/texture_loader.h"
-#include "render/vec_math.h"
-#include "sequence/random15.h"
+#include "sequence/scene_kit.h"
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
-double ease(double x, double k) { return ease_cosine(x, k); }
 
 void set3(double* v, double x, double y, double z) {
     v[0] = x;
@@ -40,11 +35,6 @@ void orbit(motor_shot& shot, double x, double a, double r) {
 // Discards n draws of the generator (every object block skips 100 after its reseed).
 void random_skip(int n) {
     for (int i = 0; i < n; ++i) random15();
-}
-
-void texture_matrix_begin() {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
 }
 
 }  // namespace
@@ -78,7 +68,7 @@ motor_shot motor_camera_shot(double t, double x) {
     }
     if (-14 <= t && t < -5) {
         const double a = 0.8 + 0.08 * (t + 25);
-        const double e = ease(clamp01(0.1 * (t + 15.8)), 2);
+        const double e = ease_cosine(clamp01(0.1 * (t + 15.8)), 2);
         const double r = 15 * (0.8 + 1.4 * (1 - e));
         const double d = t > -9 ? 23 * (t + 9) : 0;
         set3(shot.eye, x + r * std::sin(a) + 0.2 * d, 0.2 * d - 168, r * std::cos(a));
@@ -86,7 +76,7 @@ motor_shot motor_camera_shot(double t, double x) {
         set3(shot.up, 0, 1, 0);
         shot.row = 5;
     }
-    const double e = ease(clamp01(0.4 * t), 1);
+    const double e = ease_cosine(clamp01(0.4 * t), 1);
     if (-5 < t && t < 0.5) {
         const double w = t + 5;
         set3(shot.eye, x + 60 * e - 70 - 10 * w, 10 * w - 30 * e - 42, 10 - 5 * w);
@@ -122,9 +112,9 @@ motor_shot motor_camera_shot(double t, double x) {
         shot.row = 10;
     }
     if (14 <= t && t < 24.5) {
-        const double e2 = 1 + 3.2 * ease(clamp01(0.25 * (t - 13)), 1);
-        const double e3 = 0.6 * ease(clamp01(0.2 * (t - 16)), 1);
-        const double e4 = ease(clamp01(0.15 * (t - 18)), 2);
+        const double e2 = 1 + 3.2 * ease_cosine(clamp01(0.25 * (t - 13)), 1);
+        const double e3 = 0.6 * ease_cosine(clamp01(0.2 * (t - 16)), 1);
+        const double e4 = ease_cosine(clamp01(0.15 * (t - 18)), 2);
         const double k = 1 - 0.75 * e4;
         set3(shot.eye, x + 10 * e4, 10 * e2 - 70 * e4 - 10, k * (50 * e3 - 110));
         set3(shot.target, x + 10 * e4 + 50 * k, 10 * e2 - 60 - 52.4 * e4, 30 * e4);
@@ -151,11 +141,10 @@ motor_tremor_strength motor_tremor_strengths(double t) {
 
 motor_tremor_result motor_tremor_apply(double t, const recorded_path& path, camera_rig& camera) {
     motor_tremor_result result;
-    uint32_t idx = 0;
-    if (!recorded_path_tremor_index(path, 35.0 * (t + 300000.0), idx)) return result;
-    if (idx >= path.samples.size() || idx >= path.first_values.size()) return result;
-    const vec3& p = path.samples[idx];
-    const double d = path.first_values[idx];
+    tremor_point sample;
+    if (!tremor_sample(path, 35.0 * (t + 300000.0), sample)) return result;
+    const vec3& p = sample.p;
+    const double d = sample.d;
     const motor_tremor_strength s = motor_tremor_strengths(t);
     result.applied = true;
     result.right_v = p.x * s.k * s.amp * 0.01 * s.g;
@@ -178,12 +167,12 @@ void motor_road_build(spline_path& road) {
     road.count = 0;
     double x = -100;
     for (int i = 0; i < 750; ++i) {
-        const double y = 150 * ease(clamp01(i / 250.0), 2) - 150;
+        const double y = 150 * ease_cosine(clamp01(i / 250.0), 2) - 150;
         x += 1;
         spline_push(road, vec3_make(float(x), float(y), 0));
     }
     for (int i = 0; i < 600; ++i) {
-        const double y = 50 * (1 - ease(clamp01(i / 250.0), 2)) - 50;
+        const double y = 50 * (1 - ease_cosine(clamp01(i / 250.0), 2)) - 50;
         x += 1;
         random_unit();
         spline_push(road, vec3_make(float(x), float(y), 0));
@@ -209,8 +198,8 @@ motor_bike_pose motor_bike_pose_at(const spline_path& road, double t) {
     vec3 d = p2 - p1;
     vec_normalize(d);
     pose.pitch = motor_pitch_degrees(d.state ? d.x : 0.0);
-    pose.e1 = ease(clamp01(0.3 * (t + 9.4)), 1);
-    pose.e2 = ease(clamp01(0.3 * (t + 9.8)), 1);
+    pose.e1 = ease_cosine(clamp01(0.3 * (t + 9.4)), 1);
+    pose.e2 = ease_cosine(clamp01(0.3 * (t + 9.8)), 1);
     pose.lift = clamp01(1.4 * std::sin(pi * pose.e1));
     return pose;
 }
@@ -227,9 +216,44 @@ int motor_row_a_lead(double t) { return (9 <= t && t < 14) ? 5 : 4; }
 int motor_row_c_lead(double t) { return (9 <= t && t < 14) ? 4 : 3; }
 
 double motor_fade(double t) { return clamp01(0.5 * (t + 35)); }
-double motor_bend_alpha(double t) { return 0.2 + 0.3 * (1 - ease(clamp01(0.4 * (t + 30)), 1)); }
+double motor_bend_alpha(double t) { return 0.2 + 0.3 * (1 - ease_cosine(clamp01(0.4 * (t + 30)), 1)); }
 
-part_motor::part_motor() = default;
+part_motor::part_motor()
+    : sequence_scene(scene_timing{chain_motor, motor_start_time, motor_end_time, motor_time_floor,
+                                  motor_sequence_offset},
+                     scene_compositor(fx_blur, fx_wire, fx_bend)) {}
+
+std::vector<scene_asset> part_motor::assets() {
+    return {
+        texture("textures/pattern5.jpg", image_base + 10),
+        alpha_texture("textures/blob41b.jpg", "textures/blob41b.jpg", image_base + 20),
+        texture("textures/bg08.jpg", image_base + 12),
+        texture("textures/cloudt2.jpg", image_base + 30),
+        checked_file(asset_kind::png_grey, height_image_file),
+        mesh_file(motorcycle_mesh, "meshes/motorcycle.obj", 4),
+        mesh_file(room_mesh, "meshes/room.obj", 5),
+        mesh_file(hex_mesh, "meshes/hex2.obj", 1),
+        mesh_file(intro_mesh, "meshes/kthrio1.obj", 6),
+        model_effect("cgeffects/vertex_projection_anisotropic.cpp",
+                     "cgeffects/fragment_projection_anisotropic.cpp", "meshes/box.3ds", box_model,
+                     model_texture, fx_projection),
+        effect("cgeffects/vertex_boat_test2cut.cpp", "cgeffects/fragment_boat_test2.cpp", fx_room_cut),
+        effect("cgeffects/v_roadcut.cpp", "cgeffects/f_roadcut.cpp", fx_road),
+        effect("cgeffects/v_motor.cpp", "cgeffects/f_motor.cpp", fx_bike),
+        effect("cgeffects/vertex_boat_test2building.cpp", "cgeffects/fragment_boat_test3.cpp", fx_room),
+        effect("cgeffects/vertex_boat_test2building.cpp", "cgeffects/fragment_boat_testhex.cpp", fx_height),
+        effect("cgeffects/vertex_boat_test2building.cpp", "cgeffects/f_kthrio1.cpp", fx_intro),
+        effect("cgeffects/vertex_boat_test_motion.cpp", "cgeffects/fragment_boat_test_motion.cpp", 1036),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", 1034),
+        fragment_effect("cgeffects/fragment_blur256.cpp", fx_blur),
+        fragment_effect("cgeffects/fragment_blur256FOV.cpp", 1029),
+        fragment_effect("cgeffects/fragment_Blur_circular.cpp", 1021),
+        fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
+        fragment_effect("cgeffects/fragment_motion.cpp", 1041),
+        fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        recorded_path_file(tremor_path, "meshes/try1.sav"),
+    };
+}
 
 void part_motor::height_image_load(const char* file_name) {
     decoded_image image;
@@ -244,226 +268,26 @@ void part_motor::height_image_load(const char* file_name) {
     height_image.stride = image.stride;
 }
 
-void part_motor::load_scene(render_context& ctx) {
-    target_half = 3;
-    fx_blur = 1023;
-    fx_bend = 1031;
-    fx_wire = 1027;
-    image_base = 1000;
-    fx_intro = 1050;
-    target_full = 0;
-    target_full_b = 11;
-    target_quarter = 2;
-    model_texture = 1;
-    box_model = 1000;
-    fx_projection = 1002;
-    fx_room_cut = 1032;
-    fx_road = 1046;
-    fx_bike = 1048;
-    fx_room = 1038;
-    fx_height = 1044;
-
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    if (ctx.current_frame_state && ctx.current_frame_state->sequence_mode == 0) {
-        attach_scene_target_textures(ctx, w, h, target_full, target_full_b, target_quarter, target_half);
-    }
-
-    load_jpeg_texture(ctx, "textures/pattern5.jpg", image_base + 10);
-    load_jpeg_alpha_texture(ctx, "textures/blob41b.jpg", "textures/blob41b.jpg", image_base + 20);
-    load_jpeg_texture(ctx, "textures/bg08.jpg", image_base + 12);
-    load_jpeg_texture(ctx, "textures/cloudt2.jpg", image_base + 30);
-
-    height_image_load("textures/bouno1.png");
-
-    mesh_load(motorcycle_mesh, "meshes/motorcycle.obj", 4);
-    mesh_load(room_mesh, "meshes/room.obj", 5);
-    mesh_load(hex_mesh, "meshes/hex2.obj", 1);
-    mesh_load(intro_mesh, "meshes/kthrio1.obj", 6);
-
+void part_motor::after_load(render_context& ctx) {
+    height_image_load(height_image_file);
     motor_road_build(road_path);
-
-    load_model_effect(ctx, "cgeffects/vertex_projection_anisotropic.cpp",
-                      "cgeffects/fragment_projection_anisotropic.cpp", "meshes/box.3ds", box_model,
-                      model_texture, fx_projection);
-    load_effect(ctx, "cgeffects/vertex_boat_test2cut.cpp", "cgeffects/fragment_boat_test2.cpp", fx_room_cut);
-    load_effect(ctx, "cgeffects/v_roadcut.cpp", "cgeffects/f_roadcut.cpp", fx_road);
-    load_effect(ctx, "cgeffects/v_motor.cpp", "cgeffects/f_motor.cpp", fx_bike);
-    load_effect(ctx, "cgeffects/vertex_boat_test2building.cpp", "cgeffects/fragment_boat_test3.cpp", fx_room);
-    load_effect(ctx, "cgeffects/vertex_boat_test2building.cpp", "cgeffects/fragment_boat_testhex.cpp", fx_height);
-    load_effect(ctx, "cgeffects/vertex_boat_test2building.cpp", "cgeffects/f_kthrio1.cpp", fx_intro);
-    load_effect(ctx, "cgeffects/vertex_boat_test_motion.cpp", "cgeffects/fragment_boat_test_motion.cpp", 1036);
-    load_effect(ctx, "cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", 1034);
-    load_fragment_effect(ctx, "cgeffects/fragment_blur256.cpp", fx_blur);
-    load_fragment_effect(ctx, "cgeffects/fragment_blur256FOV.cpp", 1029);
-    load_fragment_effect(ctx, "cgeffects/fragment_Blur_circular.cpp", 1021);
-    load_fragment_effect(ctx, "cgeffects/fragment_bend3.cpp", fx_bend);
-    load_fragment_effect(ctx, "cgeffects/fragment_motion.cpp", 1041);
-    load_fragment_effect(ctx, "cgeffects/fragment_wireframe.cpp", fx_wire);
-
-    recorded_path_load(tremor_path, "meshes/try1.sav");
-
-    local_time = motor_start_time;
-    running_time = motor_start_time;
 }
 
-void part_motor::run_frame(double* frame_dt, render_context& ctx, frame_state* state) {
-    if (state->sequence_mode == 1 && (!state->active[chain_motor] || state->finished[chain_motor]))
-        return;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    ctx.current_frame_state = state;
-    frame_copy = *state;
+void part_motor::frame_skipped(double t) { cam_base_x = motor_cam_base_x(t); }
 
-    running_time += *frame_dt;
-    running_time = std::max(running_time, motor_time_floor);
-    local_time = running_time + scene_carry;
-    const double t = local_time;
-    state->sequence_time = t + motor_sequence_offset;
+frame_finish part_motor::draw(render_context& ctx, double t) {
     ctx.z_far = 550;
     ctx.z_near = 0.35;
-
-    if (t >= motor_end_time) {
-        scene_carry = t - motor_end_time;
-        glPopAttrib();
-        state->finished[chain_motor] = 1;
-        state->active[chain_motor + 1] = 1;
-        return;
-    }
-    // Frames before a capture's first frame keep their time and draw nothing.
-    if (scene_drawing_skipped) {
-        cam_base_x = motor_cam_base_x(t);
-        state->scene_time = t + scene_carry;
-        glPopAttrib();
-        return;
-    }
-
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    // The window is still bound: clear it, because the picture is added onto it at the end.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    bind_render_target(ctx, 0, 2);
-
     cam_base_x = motor_cam_base_x(t);
     const motor_shot shot = motor_camera_shot(t, cam_base_x);
     camera_set(ctx, shot.eye[0], shot.eye[1], shot.eye[2], shot.target[0], shot.target[1],
                shot.target[2], shot.up[0], shot.up[1], shot.up[2]);
     const motor_tremor_result tremor = motor_tremor_apply(t, tremor_path, ctx.camera);
+    camera_rig_set(ctx.light, 0, 0, 30, 0, 0, 0, 0, 1, 0);
 
-    const double zero = 0, one = 1, thirty = 30;
-    camera_rig_set(ctx.light, zero, zero, thirty, zero, zero, zero, zero, one, zero);
-
-    draw_motor(ctx, 1);
-
-    const compositor_programs fx{fx_blur, fx_wire, fx_bend};
-    compositor_blur_combine(ctx, fx, w, h);
-    set_param_float(ctx, fx_bend, "alpha", motor_bend_alpha(t));
-    set_param_float(ctx, fx_bend, "RightV", tremor.right_v);
-    set_param_float(ctx, fx_bend, "UpV", tremor.up_v);
-    const float c = float(motor_fade(t));
-    compositor_finish(ctx, fx, w, h, c, c, c);
-
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-    state->scene_time = t + scene_carry;
-    glDisable(GL_BLEND);
-    glFlush();
-}
-
-void part_motor::effect_prime(render_context& ctx, int program) {
-    disable_programs(ctx);
-    ctx.draw_fraction = 0;
-    glPushMatrix();
-    draw_lit_mesh(ctx, box_model, image_base + 12, 0, program, &ctx.camera, &ctx.light, ctx.anim_time);
-    glPopMatrix();
-    ctx.draw_fraction = 1;
-    bind_program(ctx, program);
-    bind_program(ctx, program + 1);
-    enable_programs(ctx);
-    glEnable(GL_CULL_FACE);
-}
-
-void part_motor::draw_motor(render_context& ctx, int /*pass*/) {
-    const double t = local_time;
-    const double u = motor_road_speed * t;
     const int w = g_screen.render_width, h = g_screen.render_height;
     const double aspect = h > 0 ? double(w) / h : 1.0;
-    const double eye_x = ctx.camera.eye.x;
-
-    // Stars: an upper half-sphere of grey points that travels along x with the viewer.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    reset_render_state();
-    disable_programs(ctx);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
-    glDisable(GL_DEPTH_TEST);
-    // The whole target: a frame that follows anything but another scene's last pass (a test,
-    // a first frame) would otherwise draw the stars into a stale viewport.
-    glViewport(0, 0, w, h);
-    random15_seed(423423423u);
-    glBegin(GL_POINTS);
-    for (int i = 0; i < 2500; ++i) {
-        random_unit();
-        random_unit();
-        const float g = float(0.2 * (random_unit() + 0.2));
-        glColor3f(g, g, g);
-        const float x = float(2 * random_unit() - 1);
-        const float y = float(std::fabs(2 * random_unit() - 1));
-        const float z = float(2 * random_unit() - 1);
-        vec3 dir = vec3_make(x, y, z);
-        vec_normalize(dir);
-        glVertex3f(dir.x * 400 + eye_x, dir.y * 400 - 160, dir.z * 400);
-    }
-    glEnd();
-
-    // Sky glow and two drifting clouds until t = 13.
-    if (t < 13) {
-        glPushMatrix();
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        camera_apply(ctx);
-        reset_render_state();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glColor3f(0.4f, 0.3f, 0.3f);
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, image_base + 20);
-        random15_seed(42342394u);
-        const float qx = float(2 * random_unit() - 1);
-        const float qy = float(std::fabs(2 * random_unit() - 1));
-        const float qz = float(2 * random_unit() - 1);
-        vec3 q = vec3_make(qx, qy, qz);
-        vec_normalize(q);
-        q = vec3_make(q.x * 400 + float(eye_x), q.y * 400 - 160, q.z * 400);
-        glDepthMask(GL_FALSE);
-        glTranslatef(q.x, q.y, q.z);
-        draw_billboard(0, 35, 35, true);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glPopMatrix();
-        for (int i = 0; i < 2; ++i) {
-            glPushMatrix();
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE);
-            glTranslatef(q.x, q.y, q.z);
-            glTranslatef(float(11 * std::sin(0.8 * t + 4 * i) + 30 * i), 0, 0);
-            glColor3f(0.03f, 0.05f, 0.08f);
-            glEnable(GL_TEXTURE_2D);
-            bind_texture(ctx, image_base + 30);
-            draw_billboard(40.0 * i - 48, 110, 110, true);
-            glDisable(GL_BLEND);
-            glPopMatrix();
-        }
-    }
+    draw_sky(ctx, t);
 
     // Main pass: every object is drawn in its own coordinates with its transform handed to the
     // vertex program through the texture matrix.
@@ -480,218 +304,17 @@ void part_motor::draw_motor(render_context& ctx, int /*pass*/) {
     disable_programs(ctx);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    const int n = motor_room_base(t, eye_x);
+    const int n = motor_room_base(t, ctx.camera.eye.x);
     random15_seed(4233342u);
 
-    // Hands the transform just built on the texture matrix to "ModelViewObject" and returns to
-    // the modelview matrix, ready for the object's geometry.
-    auto object_end = [&](int program) {
-        set_param_texture_matrix(ctx, program, 14);
-        glMatrixMode(GL_MODELVIEW);
-    };
-
-    // Row A, beside the road on the far side, sunk below it.
-    effect_prime(ctx, fx_room);
-    for (int j = n - motor_row_a_lead(t); j < n + 4; ++j) {
-        random15_seed(uint32_t(4234234 + 8000 * j));
-        random_skip(100);
-        set_param_float(ctx, fx_room + 1, "alpha2", random_unit());
-        const double e = ease(clamp01(0.015 * (u - 24 * j + 50)), 2);
-        glPushMatrix();
-        texture_matrix_begin();
-        const double drop = random_unit();
-        glTranslatef(float(24 * j + 12), float(3 * (j % 2) - 30.4 - 10 * drop), -30);
-        glRotatef(float((20 * random_unit() - 10) * e), 0.7f, 1, -0.3f);
-        const double a = 2 * random_unit() - 1;
-        glRotatef(float((20 * random_unit() - 10) * e), float(a), 0.3f, 0.2f);
-        glRotatef(float((20 * random_unit() - 10) * e + 90), 0, 1, 0);
-        random_skip(3);
-        const double r1 = random_unit(), r2 = random_unit();
-        random_unit();
-        glColor4f(0.8f, float(0.9 + 0.1 * r2), float(0.9 + 0.3 * r1), 1);
-        object_end(fx_room);
-        mesh_draw(room_mesh);
-        glPopMatrix();
-    }
-
-    // Row B stands across the road; its effect cuts a passage as the rider approaches.
-    if (t > -5) {
-        effect_prime(ctx, fx_room_cut);
-        glDisable(GL_CULL_FACE);
-        for (int j = n - 5; j < n + 5; ++j) {
-            random15_seed(uint32_t(4234234 + j));
-            random_skip(100);
-            glPushMatrix();
-            texture_matrix_begin();
-            glTranslatef(float(24 * j), float(3 * (j % 2) - 20.4), 0);
-            const double v = u - 24 * j;
-            const double ea = ease(clamp01(0.015 * (v + 30)), 2);
-            const double eb = ease(clamp01(0.015 * (v + 100)), 2);
-            glRotatef(float((40 * random_unit() - 20) * eb + 90), 0, 1, 0);
-            glColor4f(0.2f, 0.22f, 0.2f, 1);
-            set_param_float(ctx, fx_room_cut + 1, "alpha2", random_unit() * ea);
-            set_param_float(ctx, fx_room_cut + 1, "ttime", ea);
-            set_param_float(ctx, fx_room_cut + 1, "alphaplane", 0);
-            set_param_float(ctx, fx_room_cut + 1, "alphaplane2", u + 6);
-            get_param(ctx, fx_room_cut, 4, "Reduction");
-            set_param_vec3(ctx, fx_room_cut, 4, float(u), 0, 0);
-            bind_program(ctx, fx_room_cut);
-            bind_program(ctx, fx_room_cut + 1);
-            object_end(fx_room_cut);
-            mesh_draw(room_mesh);
-            glPopMatrix();
-        }
-    }
-
-    // Row C, beside the road on the near side; every fifth room is left out.
-    if (t > -5) {
-        effect_prime(ctx, fx_room);
-        for (int j = n - motor_row_c_lead(t); j < n + 3; ++j) {
-            if (j % 5 == 0) continue;
-            random15_seed(uint32_t(4234234 + 8000 * j));
-            random_skip(100);
-            set_param_float(ctx, fx_room + 1, "alpha2", random_unit());
-            const double e = ease(clamp01(0.015 * (u - 24 * j + 50)), 2);
-            glPushMatrix();
-            texture_matrix_begin();
-            glTranslatef(float(24 * j + 12), float(3 * (j % 2) - 20.4), 30);
-            glRotatef(float((20 * random_unit() - 10) * e), 0.7f, 1, -0.3f);
-            const double a = 2 * random_unit() - 1;
-            glRotatef(float((20 * random_unit() - 10) * e), float(a), 0.3f, 0.2f);
-            glRotatef(float((20 * random_unit() - 10) * e + 90), 0, 1, 0);
-            glColor4f(float(0.8 + 0.2 * random_unit()), 1, 1, 1);
-            object_end(fx_room);
-            mesh_draw(room_mesh);
-            glPopMatrix();
-        }
-    }
-
-    // The road.
-    random15_seed(4234u);
-    effect_prime(ctx, fx_road);
-    set_param_float(ctx, fx_road + 1, "alpha2", random_unit() * 0);
-    set_param_float(ctx, fx_road + 1, "alphaplane2", u - 24);
-    get_param(ctx, fx_road, 4, "Reduction");
-    set_param_vec3(ctx, fx_road, 4, float(u - 40), 0, 0);
-    glPushMatrix();
-    texture_matrix_begin();
-    glTranslatef(-180, -20.06f, 0);
-    glColor4f(0.6f, 0.8f, 1, 1);
-    object_end(fx_road);
-    draw_motor_road(ctx, road_path);
-    glPopMatrix();
-
-    // The terrain: one height field until t = 9, then a second one turned round further on.
-    if (t > -8.5) {
-        effect_prime(ctx, fx_height);
-        random15_seed(4234234u);
-        glPushMatrix();
-        texture_matrix_begin();
-        glScalef(1, 1, 1);
-        set_param_float(ctx, fx_height + 1, "alphaplane2", t);
-        set_param_float(ctx, fx_height + 1, "doit", 0);
-        glTranslatef(50, -110, -50);
-        glColor3f(0.6f, 0.6f, 0.6f);
-        object_end(fx_height);
-        if (t < 9) draw_height_field(ctx, height_image);
-        set_param_float(ctx, fx_height + 1, "doit", 1);
-        texture_matrix_begin();
-        if (9 <= t && t < 14) glTranslatef(0, 0, -110);
-        glTranslatef(450, -110, 160);
-        glRotatef(180, 0, 1, 0);
-        object_end(fx_height);
-        if (t >= 9) draw_height_field(ctx, height_image);
-        glPopMatrix();
-    }
-
-    // The motorcycle on the road, with its wheelie and its pitch along the slope.
-    {
-        effect_prime(ctx, fx_bike);
-        random15_seed(4234234u);
-        const motor_bike_pose pose = motor_bike_pose_at(road_path, t);
-        set_param_float(ctx, fx_bike + 1, "alphaplane2", pose.plane);
-        glPushMatrix();
-        texture_matrix_begin();
-        glTranslatef(pose.p1.x, pose.p1.y, pose.p1.z);
-        glTranslatef(-180, -20, 0);
-        if (t < -2) glTranslatef(float(5.6 * std::sin(pi * pose.e2)), 0, 0);
-        glTranslatef(0, float(-4.2 * 0.01 * pose.pitch), 0);
-        if (t < -2) glTranslatef(0, float(1.664 * pose.lift), 0);
-        if (t > 0) glRotatef(float(20 * std::sin(2 * t)), 1, 0, 0);
-        glRotatef(90, 0, 1, 0);
-        glRotatef(float(pose.pitch), 1, 0, 0);
-        if (t < -2) glRotatef(float(-50 * pose.lift), 1, 0, 0);
-        glScalef(1, 1, 1);
-        glColor3f(0.3f, 0.3f, 0.3f);
-        object_end(fx_bike);
-        mesh_draw(motorcycle_mesh);
-        glPopMatrix();
-    }
-
-    // The tower the camera circles at the start, revealed over the first seconds.
-    if (t < -5) {
-        effect_prime(ctx, fx_intro);
-        random15_seed(4234234u);
-        set_param_float(ctx, fx_intro + 1, "alphaplane2", 1 - ease(clamp01(0.4 * (t + 35)), 1));
-        set_param_float(ctx, fx_intro + 1, "doit", 0);
-        glDisable(GL_CULL_FACE);
-        glPushMatrix();
-        texture_matrix_begin();
-        glTranslatef(-282.5f, -160.59f, 2.1f);
-        glRotatef(90, 0, 1, 0);
-        glScalef(5, 5, 5);
-        glColor3f(0.8f, 0.9f, 1);
-        object_end(fx_intro);
-        mesh_draw(intro_mesh);
-        glPopMatrix();
-    }
-
-    // Sparks behind the bike: untextured squares that start bright orange under the bike, drift
-    // back, fall, shrink and darken; each cycles with its own phase and speed.
-    effect_prime(ctx, fx_height);
-    random15_seed(4234234u);
-    reset_render_state();
-    disable_programs(ctx);
-    random15_seed(4234234u);
-    glPushMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
-    {
-        vec3 p1 = vec3_make(0, 0, 0), p2 = vec3_make(0, 0, 0);
-        spline_eval(road_path, float(u + 248), p1);
-        spline_eval(road_path, float(u + 251), p2);
-        vec3 d = p2 - p1;
-        vec_normalize(d);
-        vec3 side = vec3_make(0, 1, 0) * d;
-        vec_normalize(side);
-        vec3 up = side * d;
-        vec_normalize(up);
-        glTranslatef(p1.x - 180, p1.y - 18, p1.z);
-        const double f = motor_spark_fraction(t);
-        for (int k = 0; k < 600 * f; ++k) {
-            glPushMatrix();
-            const double r1 = random_unit(), r2 = random_unit();
-            const float phase = float(500 * r2 + 0.6 * (r1 + 1) * t);
-            const float frac = phase - std::trunc(phase);
-            const double q = clamp01(f * frac);
-            const double rr = std::pow(3 * (1 - q), 4);
-            const double hh = std::pow(1.5 * (1 - q), 2);
-            glColor3f(float(0.2 * rr), float(0.05 * rr), float(0.01 * rr));
-            const double r3 = 2 * random_unit() - 1;
-            const double r4 = random_unit();
-            const double back = -30 * q, spread = 6 * q * r3, rise = -6 * q * r4;
-            glTranslatef(float(back * d.x + spread * side.x + rise * up.x),
-                         float(back * d.y + spread * side.y + rise * up.y - (hh + 12.4 * q * q)),
-                         float(back * d.z + spread * side.z + rise * up.z));
-            const double angle = 360 * random_unit() + 60 * rr;
-            draw_billboard(angle, 0.04 * hh, 0.04 * hh, true);
-            glPopMatrix();
-        }
-    }
-    glPopMatrix();
+    draw_room_row_a(ctx, t, n);
+    if (t > -5) draw_room_row_b(ctx, t, n);
+    if (t > -5) draw_room_row_c(ctx, t, n);
+    draw_road(ctx, t);
+    if (t > -8.5) draw_terrain(ctx, t);
+    draw_bike(ctx, t);
+    if (t < -5) draw_tower(ctx, t);
+    draw_sparks(ctx, t);
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -702,5 +325,222 @@ void part_motor::draw_motor(render_context& ctx, int /*pass*/) {
     glLoadIdentity();
     camera_apply(ctx);
     glEnable(GL_DEPTH_TEST);
+    glPopMatrix();
+
+    frame_finish finish;
+    finish.alpha = motor_bend_alpha(t);
+    finish.right_v = tremor.right_v;
+    finish.up_v = tremor.up_v;
+    finish.r = finish.g = finish.b = float(motor_fade(t));
+    return finish;
+}
+
+// Every object block primes its effect with the model and the pattern texture, culling faces.
+void part_motor::prime(render_context& ctx, int program) {
+    effect_prime(ctx, box_model, image_base + 12, 0, program);
+    glEnable(GL_CULL_FACE);
+}
+
+// Stars on an upper half-sphere that travels along x with the viewer, then the sky glow and two
+// drifting clouds until t = 13.
+void part_motor::draw_sky(render_context& ctx, double t) {
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    const double aspect = h > 0 ? double(w) / h : 1.0;
+    const float eye_x = ctx.camera.eye.x;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    reset_render_state();
+    disable_programs(ctx);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(65, aspect, 1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera_apply(ctx);
+    glDisable(GL_DEPTH_TEST);
+    // The whole target: a frame that follows anything but another scene's last pass (a test,
+    // a first frame) would otherwise draw the stars into a stale viewport.
+    glViewport(0, 0, w, h);
+    star_dome dome;
+    dome.centre = vec3_make(eye_x, -160, 0);
+    star_dome_draw(dome);
+
+    if (t >= 13) return;
+    random15_seed(42342394u);
+    vec3 q = random_sky_direction(true);
+    q = vec3_make(q.x + eye_x, q.y - 160, q.z);
+    sky_glow_draw(ctx, image_base + 20, q, 35, 0.4f, 0.3f, 0.3f);
+    clouds_draw(ctx, image_base + 30, q, t);
+}
+
+// Row A, beside the road on the far side, sunk below it.
+void part_motor::draw_room_row_a(render_context& ctx, double t, int n) {
+    const double u = motor_road_speed * t;
+    prime(ctx, fx_room);
+    for (int j = n - motor_row_a_lead(t); j < n + 4; ++j) {
+        random15_seed(uint32_t(4234234 + 8000 * j));
+        random_skip(100);
+        set_param_float(ctx, fx_room + 1, "alpha2", random_unit());
+        const double e = ease_cosine(clamp01(0.015 * (u - 24 * j + 50)), 2);
+        object_matrix_begin();
+        const double drop = random_unit();
+        glTranslatef(float(24 * j + 12), float(3 * (j % 2) - 30.4 - 10 * drop), -30);
+        glRotatef(float((20 * random_unit() - 10) * e), 0.7f, 1, -0.3f);
+        const double a = 2 * random_unit() - 1;
+        glRotatef(float((20 * random_unit() - 10) * e), float(a), 0.3f, 0.2f);
+        glRotatef(float((20 * random_unit() - 10) * e + 90), 0, 1, 0);
+        random_skip(3);
+        const double r1 = random_unit(), r2 = random_unit();
+        random_unit();
+        glColor4f(0.8f, float(0.9 + 0.1 * r2), float(0.9 + 0.3 * r1), 1);
+        object_matrix_hand_over(ctx, fx_room);
+        mesh_draw(room_mesh);
+        object_matrix_end();
+    }
+}
+
+// Row B stands across the road; its effect cuts a passage as the rider approaches.
+void part_motor::draw_room_row_b(render_context& ctx, double t, int n) {
+    const double u = motor_road_speed * t;
+    prime(ctx, fx_room_cut);
+    glDisable(GL_CULL_FACE);
+    for (int j = n - 5; j < n + 5; ++j) {
+        random15_seed(uint32_t(4234234 + j));
+        random_skip(100);
+        object_matrix_begin();
+        glTranslatef(float(24 * j), float(3 * (j % 2) - 20.4), 0);
+        const double v = u - 24 * j;
+        const double ea = ease_cosine(clamp01(0.015 * (v + 30)), 2);
+        const double eb = ease_cosine(clamp01(0.015 * (v + 100)), 2);
+        glRotatef(float((40 * random_unit() - 20) * eb + 90), 0, 1, 0);
+        glColor4f(0.2f, 0.22f, 0.2f, 1);
+        set_param_float(ctx, fx_room_cut + 1, "alpha2", random_unit() * ea);
+        set_param_float(ctx, fx_room_cut + 1, "ttime", ea);
+        set_param_float(ctx, fx_room_cut + 1, "alphaplane", 0);
+        set_param_float(ctx, fx_room_cut + 1, "alphaplane2", u + 6);
+        get_param(ctx, fx_room_cut, 4, "Reduction");
+        set_param_vec3(ctx, fx_room_cut, 4, float(u), 0, 0);
+        bind_program(ctx, fx_room_cut);
+        bind_program(ctx, fx_room_cut + 1);
+        object_matrix_hand_over(ctx, fx_room_cut);
+        mesh_draw(room_mesh);
+        object_matrix_end();
+    }
+}
+
+// Row C, beside the road on the near side; every fifth room is left out.
+void part_motor::draw_room_row_c(render_context& ctx, double t, int n) {
+    const double u = motor_road_speed * t;
+    prime(ctx, fx_room);
+    for (int j = n - motor_row_c_lead(t); j < n + 3; ++j) {
+        if (j % 5 == 0) continue;
+        random15_seed(uint32_t(4234234 + 8000 * j));
+        random_skip(100);
+        set_param_float(ctx, fx_room + 1, "alpha2", random_unit());
+        const double e = ease_cosine(clamp01(0.015 * (u - 24 * j + 50)), 2);
+        object_matrix_begin();
+        glTranslatef(float(24 * j + 12), float(3 * (j % 2) - 20.4), 30);
+        glRotatef(float((20 * random_unit() - 10) * e), 0.7f, 1, -0.3f);
+        const double a = 2 * random_unit() - 1;
+        glRotatef(float((20 * random_unit() - 10) * e), float(a), 0.3f, 0.2f);
+        glRotatef(float((20 * random_unit() - 10) * e + 90), 0, 1, 0);
+        glColor4f(float(0.8 + 0.2 * random_unit()), 1, 1, 1);
+        object_matrix_hand_over(ctx, fx_room);
+        mesh_draw(room_mesh);
+        object_matrix_end();
+    }
+}
+
+void part_motor::draw_road(render_context& ctx, double t) {
+    const double u = motor_road_speed * t;
+    random15_seed(4234u);
+    prime(ctx, fx_road);
+    set_param_float(ctx, fx_road + 1, "alpha2", random_unit() * 0);
+    set_param_float(ctx, fx_road + 1, "alphaplane2", u - 24);
+    get_param(ctx, fx_road, 4, "Reduction");
+    set_param_vec3(ctx, fx_road, 4, float(u - 40), 0, 0);
+    object_matrix_begin();
+    glTranslatef(-180, -20.06f, 0);
+    glColor4f(0.6f, 0.8f, 1, 1);
+    object_matrix_hand_over(ctx, fx_road);
+    draw_motor_road(ctx, road_path);
+    object_matrix_end();
+}
+
+// The terrain: one height field until t = 9, then a second one turned round further on.
+void part_motor::draw_terrain(render_context& ctx, double t) {
+    prime(ctx, fx_height);
+    random15_seed(4234234u);
+    object_matrix_begin();
+    glScalef(1, 1, 1);
+    set_param_float(ctx, fx_height + 1, "alphaplane2", t);
+    set_param_float(ctx, fx_height + 1, "doit", 0);
+    glTranslatef(50, -110, -50);
+    glColor3f(0.6f, 0.6f, 0.6f);
+    object_matrix_hand_over(ctx, fx_height);
+    if (t < 9) draw_height_field(ctx, height_image);
+    set_param_float(ctx, fx_height + 1, "doit", 1);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    if (9 <= t && t < 14) glTranslatef(0, 0, -110);
+    glTranslatef(450, -110, 160);
+    glRotatef(180, 0, 1, 0);
+    object_matrix_hand_over(ctx, fx_height);
+    if (t >= 9) draw_height_field(ctx, height_image);
+    object_matrix_end();
+}
+
+// The motorcycle on the road, with its wheelie and its pitch along the slope.
+void part_motor::draw_bike(render_context& ctx, double t) {
+    prime(ctx, fx_bike);
+    random15_seed(4234234u);
+    const motor_bike_pose pose = motor_bike_pose_at(road_path, t);
+    set_param_float(ctx, fx_bike + 1, "alphaplane2", pose.plane);
+    object_matrix_begin();
+    glTranslatef(pose.p1.x, pose.p1.y, pose.p1.z);
+    glTranslatef(-180, -20, 0);
+    if (t < -2) glTranslatef(float(5.6 * std::sin(pi * pose.e2)), 0, 0);
+    glTranslatef(0, float(-4.2 * 0.01 * pose.pitch), 0);
+    if (t < -2) glTranslatef(0, float(1.664 * pose.lift), 0);
+    if (t > 0) glRotatef(float(20 * std::sin(2 * t)), 1, 0, 0);
+    glRotatef(90, 0, 1, 0);
+    glRotatef(float(pose.pitch), 1, 0, 0);
+    if (t < -2) glRotatef(float(-50 * pose.lift), 1, 0, 0);
+    glScalef(1, 1, 1);
+    glColor3f(0.3f, 0.3f, 0.3f);
+    object_matrix_hand_over(ctx, fx_bike);
+    mesh_draw(motorcycle_mesh);
+    object_matrix_end();
+}
+
+// The tower the camera circles at the start, revealed over the first seconds.
+void part_motor::draw_tower(render_context& ctx, double t) {
+    prime(ctx, fx_intro);
+    random15_seed(4234234u);
+    set_param_float(ctx, fx_intro + 1, "alphaplane2", 1 - ease_cosine(clamp01(0.4 * (t + 35)), 1));
+    set_param_float(ctx, fx_intro + 1, "doit", 0);
+    glDisable(GL_CULL_FACE);
+    object_matrix_begin();
+    glTranslatef(-282.5f, -160.59f, 2.1f);
+    glRotatef(90, 0, 1, 0);
+    glScalef(5, 5, 5);
+    glColor3f(0.8f, 0.9f, 1);
+    object_matrix_hand_over(ctx, fx_intro);
+    mesh_draw(intro_mesh);
+    object_matrix_end();
+}
+
+// Sparks behind the bike, in fixed function from the road point under it.
+void part_motor::draw_sparks(render_context& ctx, double t) {
+    const double u = motor_road_speed * t;
+    prime(ctx, fx_height);
+    reset_render_state();
+    disable_programs(ctx);
+    glPushMatrix();
+    camera_look(ctx);
+    vec3 p1 = vec3_make(0, 0, 0), p2 = vec3_make(0, 0, 0);
+    spline_eval(road_path, float(u + 248), p1);
+    spline_eval(road_path, float(u + 251), p2);
+    sparks_draw(vec3_make(p1.x - 180, p1.y - 18, p1.z), p2 - p1, t, motor_spark_fraction(t));
     glPopMatrix();
 }

@@ -4,26 +4,25 @@
 // shots past rows of room blocks that tilt as the viewer nears them and over the terrain made
 // from the grey height image.
 //
-// Use: start-up constructs it with `new part_motor()` and calls load_scene once; the dispatcher
-// calls run_frame every frame and the scene returns at its gate unless it is the running one.
-// The timing, camera, tremor and bike-pose formulas are free functions (motor_*) so that they
-// can be checked without a GL context.
+// Use: a scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene
+// table. The timing, camera, tremor and bike-pose formulas are free functions (motor_*) so that
+// they can be checked without a GL context.
 //
-// Failure: missing textures, meshes or effect files end the program in their loaders with a
-// message box; a missing or unreadable "textures/bouno1.png" only leaves the terrain out. A
-// recorded path with fewer than two samples switches the tremor off. Nothing is reported
-// during frames. Main thread only.
+// Failure: missing textures or effect files end the program after their loaders' messages; a
+// missing or unreadable "textures/bouno1.png" only leaves the terrain out. A recorded path with
+// fewer than two samples switches the tremor off. Nothing is reported during frames. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "geometry/camera_rig.h"
+#include "base/camera_rig.h"
 #include "geometry/mesh.h"
 #include "geometry/path_ribbon.h"
 #include "geometry/recorded_path.h"
 #include "geometry/spline_path.h"
-#include "sequence/parts.h"
+#include "sequence/sequence_scene.h"
 
 struct render_context;
 
@@ -98,45 +97,51 @@ int motor_row_c_lead(double t);
 double motor_fade(double t);
 double motor_bend_alpha(double t);
 
-class part_motor : public parts {
+class part_motor : public sequence_scene {
 public:
     part_motor();
-    void run_frame(double* frame_dt, render_context& ctx, frame_state* state) override;
-    void load_scene(render_context& ctx) override;
-    // Draws the whole scene into the bound render target; pass is not looked at.
-    void draw_motor(render_context& ctx, int pass);
+    std::vector<scene_asset> assets() override;
+    frame_finish draw(render_context& ctx, double t) override;
+
+    // Slots of the scene.
+    static constexpr int32_t image_base = 1000;
+    static constexpr int32_t box_model = 1000;
+    static constexpr int32_t model_texture = 1;
+    static constexpr int32_t fx_projection = 1002;
+    static constexpr int32_t fx_blur = 1023;
+    static constexpr int32_t fx_wire = 1027;
+    static constexpr int32_t fx_bend = 1031;
+    static constexpr int32_t fx_room_cut = 1032;
+    static constexpr int32_t fx_room = 1038;
+    static constexpr int32_t fx_height = 1044;
+    static constexpr int32_t fx_road = 1046;
+    static constexpr int32_t fx_bike = 1048;
+    static constexpr int32_t fx_intro = 1050;
+    static constexpr const char* height_image_file = "textures/bouno1.png";
 
     recorded_path tremor_path;
     mesh room_mesh;
+    mesh intro_mesh;
+    mesh hex_mesh;  // loaded for the truck scene's honeycomb, never drawn here
     // The grey height image; pixels null when "textures/bouno1.png" is missing or unreadable.
     grey_image_view height_image;
     std::vector<uint8_t> height_pixels;
-    int32_t target_half = 3;
-    int32_t fx_blur = 1023;
-    int32_t fx_bend = 1031;
-    int32_t fx_wire = 1027;
-    double local_time = motor_start_time;
-    double running_time = motor_start_time;
-    int32_t image_base = 1000;
-    frame_state frame_copy;
-    mesh intro_mesh;
-    int32_t fx_intro = 1050;
-    int32_t target_full = 0;
-    int32_t target_full_b = 11;
-    int32_t target_quarter = 2;
-    int32_t model_texture = 1;
-    int32_t box_model = 1000;
-    int32_t fx_projection = 1002;
-    int32_t fx_room_cut = 1032;
-    int32_t fx_road = 1046;
     spline_path road_path;
-    int32_t fx_bike = 1048;
-    int32_t fx_room = 1038;
-    int32_t fx_height = 1044;
     double cam_base_x = 0;
-    mesh hex_mesh;  // loaded for the truck scene's honeycomb, never drawn here
 
 private:
-    void effect_prime(render_context& ctx, int program);
+    void after_load(render_context& ctx) override;
+    void frame_skipped(double t) override;
     void height_image_load(const char* file_name);
+
+    void prime(render_context& ctx, int program);
+    void draw_sky(render_context& ctx, double t);
+    void draw_room_row_a(render_context& ctx, double t, int n);
+    void draw_room_row_b(render_context& ctx, double t, int n);
+    void draw_room_row_c(render_context& ctx, double t, int n);
+    void draw_road(render_context& ctx, double t);
+    void draw_terrain(render_context& ctx, double t);
+    void draw_bike(render_context& ctx, double t);
+    void draw_tower(render_context& ctx, double t);
+    void draw_sparks(render_context& ctx, double t);
 };

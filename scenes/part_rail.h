@@ -7,8 +7,7 @@
 class part_rail : public placeholder_scene {
 public:
     part_rail();
-    double advance(double step) override;
 
 protected:
-    void write_sequence_time(frame_state* state, double local) override;
+    double sequence_time(double local) const override;
 };

@@ -1,18 +1,16 @@
 #include "scenes/part_start.h"
 
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "platform/gl_api.h"
 
-#include "app/show_config.h"
+#include "base/show_config.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/text_billboard.h"
 #include "render/texture_loader.h"
 
-void part_start::load_scene(render_context& ctx) {
-    image_base = 0;
-    load_jpeg_texture(ctx, "textures/theloader.jpg", image_base + 10);
-}
+std::vector<scene_asset> part_start::assets() { return {texture("textures/theloader.jpg", image_base + 10)}; }
+
+void part_start::load_scene(render_context& ctx) { scene_assets_load(ctx, assets()); }
 
 void part_start::run_frame(double*, render_context& ctx, frame_state*) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);

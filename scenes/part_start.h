@@ -2,7 +2,7 @@
 // calls load_scene, calls run_frame once and swaps the buffers; the picture stays on screen
 // until the first frame of the show replaces it. It is outside the scene chain (no gate, no
 // local time) and draws straight into the window, without render targets or the compositor.
-// A missing "textures/theloader.jpg" ends the program in the texture loader with its message.
+// A missing "textures/theloader.jpg" ends the program after the texture loader's message.
 // Main thread only, context current.
 #pragma once
 
@@ -15,7 +15,8 @@ class part_start : public parts {
 public:
     void run_frame(double* frame_dt, render_context& ctx, frame_state* state) override;
     void load_scene(render_context& ctx) override;
+    std::vector<scene_asset> assets() override;
 
-    recorded_path tremor;    // left empty: the loading screen does not tremble
-    int32_t image_base = 0;  // the picture lives in slot image_base + 10
+    recorded_path tremor;  // left empty: the loading screen does not tremble
+    static constexpr int32_t image_base = 0;  // the picture lives in slot image_base + 10
 };

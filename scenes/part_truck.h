@@ -7,8 +7,7 @@
 class part_truck : public placeholder_scene {
 public:
     part_truck();
-    double advance(double step) override;
 
 protected:
-    void write_sequence_time(frame_state* state, double local) override;
+    double advance(double* frame_dt) override;
 };

@@ -1,76 +1,28 @@
 #include "scenes/part_video.h"
 
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "platform/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "app/show_config.h"
+#include "base/random15.h"
+#include "base/show_config.h"
 #include "geometry/debris.h"
-#include "render/compositor.h"
-#include "render/lit_mesh.h"
 #include "render/render_context.h"
-#include "render/render_target.h"
 #include "render/shader_effects.h"
 #include "render/text_billboard.h"
 #include "render/texture_loader.h"
-#include "sequence/random15.h"
+#include "sequence/scene_kit.h"
 
 namespace {
 
-double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
-double ease(double x, double k) { return ease_cosine(x, k); }
 double pulse(double t, double t0, double k) {
     return clamp01(2 * std::sin(M_PI * clamp01((t - t0) * k)));
 }
 double distance(const vec3& c, double x, double y, double z) {
     const double dx = c.x - x, dy = c.y - y, dz = c.z - z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// Starts an object matrix for program p: the transforms that follow go onto the texture matrix,
-// which object_matrix_hand_over passes to the vertex program as "ModelViewObject".
-void object_matrix_begin() {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-}
-void object_matrix_hand_over(render_context& ctx, int p) {
-    set_param_texture_matrix(ctx, p, 14);
-    glMatrixMode(GL_MODELVIEW);
-}
-
-// The model effect's draw with nothing drawn: loads the camera, light and matrices into p and
-// binds the two textures to its fragment program.
-void effect_prime(render_context& ctx, int model, int32_t texture_a, int32_t texture_b, int p) {
-    ctx.model_angle = 0;
-    ctx.model_axis = vec3_make(0.2f, -0.3f, 1.0f);
-    ctx.model_scale = vec3_make(1, 1, 1);
-    ctx.draw_fraction = 0;
-    draw_lit_mesh(ctx, model, texture_a, texture_b, p, &ctx.camera, &ctx.light, ctx.anim_time);
-    ctx.draw_fraction = 1;
-    ctx.model_scale = vec3_make(1, 1, 1);
-}
-
-// A direction drawn from three random numbers, normalised and scaled to 400.
-vec3 random_direction_400() {
-    const double x = 2 * random_unit() - 1;
-    const double y = 2 * random_unit() - 1;
-    const double z = 2 * random_unit() - 1;
-    vec3 v = vec3_make(float(x), float(y), float(z));
-    vec_normalize(v);
-    return vec3_make(v.x * 400, v.y * 400, v.z * 400);
-}
-
-void camera_look(const render_context& ctx) {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
 }
 
 }  // namespace
@@ -90,12 +42,12 @@ int32_t video_frame_slot(double t) {
 camera_rig video_camera(double t) {
     camera_rig camera;
     camera_rig_set(camera, 320 - 10 * t, 120 + 15 * t, 0, 0, 0, -50, 0, -0.2, 1);
-    const double e = t >= 29 ? 20 * ease(clamp01(0.3 * (t - 29)), 2) : 0;
+    const double e = t >= 29 ? 20 * ease_cosine(clamp01(0.3 * (t - 29)), 2) : 0;
     camera_rig key;
     camera_rig_set(key, 50 * (2 - 0.15 * (e + t - 7)),
                    390 - 9 * (t - ease_slow_start(0.5 * std::max(t - 27, 0.0)) - 4),
-                   -19.5 * ease(clamp01(0.15 * (t - 22)), 1), 0, 0, 0, 0, 0.1, 1);
-    const double f = ease(clamp01(0.1 * (t - 5)), 1);
+                   -19.5 * ease_cosine(clamp01(0.15 * (t - 22)), 1), 0, 0, 0, 0, 0.1, 1);
+    const double f = ease_cosine(clamp01(0.1 * (t - 5)), 1);
     camera_rig_lerp(camera, f, camera, key);
     return camera;
 }
@@ -128,7 +80,7 @@ double video_debris_param(const vec3& c, double t) {
     const double m = std::min(e2, e3);
     const double d = 1.48 * e4 >= m ? m : 100000000.0;
     const double a =
-        10.05 * ease(std::min(0.4 * std::max(t + 11 - std::min(e_a, 0.44 * d), 0.0), 10.05) / 10.05, 2);
+        10.05 * ease_cosine(std::min(0.4 * std::max(t + 11 - std::min(e_a, 0.44 * d), 0.0), 10.05) / 10.05, 2);
     const double b = 3.6 * std::max(t - 4 - 4 * d, 0.0);
     const double w = 0.04 * d1;
     const double c_wave = clamp01(0.35 * (t - 24)) * 15 * (t - 24) / (0.1 + w * w * w);
@@ -161,44 +113,61 @@ double video_room_ttime(double t) {
 }
 
 double video_final_alpha(double t) {
-    return 0.15 + 0.5 * (1 - ease(clamp01(0.4 * (t - 2)), 1)) +
+    return 0.15 + 0.5 * (1 - ease_cosine(clamp01(0.4 * (t - 2)), 1)) +
            0.6 * ease_slow_start(0.5 * std::max(t - 35, 0.0));
 }
 
 double video_tile_scale(double t, double angle) {
     const double ripple = (t - 2.7) - 0.05 * angle;
-    double f = ease(clamp01(0.25 * ripple), 1);
+    double f = ease_cosine(clamp01(0.25 * ripple), 1);
     if (t > 10) f -= clamp01(0.2 * (t - 32));
     return f;
 }
 
-part_video::part_video() = default;
+part_video::part_video()
+    : sequence_scene(scene_timing{chain_video, 0, video_end_time, -INFINITY, NAN, false},
+                     scene_compositor(fx_blur, fx_wire, fx_bend)) {}
 
-void part_video::load_scene(render_context& ctx) {
-    local_time = 0;
-    const int32_t w = g_screen.render_width, h = g_screen.render_height;
-    attach_scene_target_textures(ctx, w, h, target_full, target_full_b, target_quarter, target_half);
+double part_video::advance(double* frame_dt) {
+    // The step is scaled before anything else so every later scene of this frame sees it.
+    running_time = video_advance_time(running_time, frame_dt);
+    return running_time;
+}
 
-    load_jpeg_texture(ctx, "textures/pattern5.jpg", image_base + 10);
-    load_jpeg_texture(ctx, "textures/bg08.jpg", image_base + 90);
-    load_jpeg_alpha_texture(ctx, "textures/blob41b.jpg", "textures/blob41b.jpg", image_base + 20);
-    load_jpeg_texture(ctx, "textures/cloudt2.jpg", image_base + 30);
+std::vector<scene_asset> part_video::assets() {
+    return {
+        texture("textures/pattern5.jpg", image_base + 10),
+        texture("textures/bg08.jpg", image_base + 90),
+        alpha_texture("textures/blob41b.jpg", "textures/blob41b.jpg", image_base + 20),
+        texture("textures/cloudt2.jpg", image_base + 30),
+        mesh_file(hex_mesh, "meshes/hex4.obj", 1),
+        mesh_file(wall_mesh, "meshes/walls2.obj", 2),
+        mesh_file(debris_mesh, "meshes/walls.obj", 82),
+        mesh_file(room_mesh_global, "meshes/room2.obj", 3),
+        checked_file(asset_kind::png_frame, "test_video2//%04d.png", video_frame_count),
+        model_effect("cgeffects/vertex_projection_anisotropic.cpp",
+                     "cgeffects/fragment_projection_anisotropic2hh.cpp", "meshes/box.3ds", box_model,
+                     model_texture, fx_projection),
+        effect("cgeffects/vertex_projection_anisotropic4.cpp",
+               "cgeffects/fragment_projection_anisotropic2box.cpp", fx_wall),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", fx_train),
+        fragment_effect("cgeffects/fragment_blur256.cpp", fx_blur),
+        fragment_effect("cgeffects/fragment_blur256FOV.cpp", fx_blur_fov),
+        fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
+        fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
+        fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        recorded_path_file(path, "meshes/try1.sav"),
+    };
+}
 
-    mesh_load(hex_mesh, "meshes/hex4.obj", 1);
-    mesh_load(wall_mesh, "meshes/walls2.obj", 2);
-    mesh_load(debris_mesh, "meshes/walls.obj", 82);
-    mesh_load(room_mesh_global, "meshes/room2.obj", 3);
-
+void part_video::after_load(render_context& ctx) {
     // The clip's frames are grey pictures; clamping keeps the projector's edge from repeating.
     for (int i = 1; i <= video_frames; ++i) {
         char name[100];
-        if (i <= 9) std::snprintf(name, sizeof name, "test_video2//000%d.png", i);
-        else if (i <= 99) std::snprintf(name, sizeof name, "test_video2//00%d.png", i);
-        else if (i <= 999) std::snprintf(name, sizeof name, "test_video2//0%d.png", i);
-        else std::snprintf(name, sizeof name, "test_video2//%d.png", i);
+        std::snprintf(name, sizeof name, "test_video2//%04d.png", i);
         decoded_image frame;
         load_png_image(name, png_mode::grey, frame);
-        upload_image_texture(ctx, frame, i + 9999);
+        upload_image_texture(ctx, frame, video_frame_base + i - 1);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
@@ -214,81 +183,18 @@ void part_video::load_scene(render_context& ctx) {
         piece.acceleration = vec3_make(0, 0, -90);
     }
     debris_bake(debris_mesh, 12, 20);
-
-    load_model_effect(ctx, "cgeffects/vertex_projection_anisotropic.cpp",
-                      "cgeffects/fragment_projection_anisotropic2hh.cpp", "meshes/box.3ds", box_model,
-                      model_texture, fx_projection);
-    load_effect(ctx, "cgeffects/vertex_projection_anisotropic4.cpp",
-                "cgeffects/fragment_projection_anisotropic2box.cpp", fx_wall);
-    load_effect(ctx, "cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", fx_train);
-    load_fragment_effect(ctx, "cgeffects/fragment_blur256.cpp", fx_blur);
-    load_fragment_effect(ctx, "cgeffects/fragment_blur256FOV.cpp", fx_blur_fov);
-    load_fragment_effect(ctx, "cgeffects/fragment_Blur_circular.cpp", fx_circle);
-    load_fragment_effect(ctx, "cgeffects/fragment_bend3.cpp", fx_bend);
-    load_fragment_effect(ctx, "cgeffects/fragment_wireframe.cpp", fx_wire);
-
-    recorded_path_load(path, "meshes/try1.sav");
 }
 
-void part_video::run_frame(double* frame_dt, render_context& ctx, frame_state* state) {
-    if (state->sequence_mode == 1 && (!state->active[chain_video] || state->finished[chain_video]))
-        return;
-    // The step is scaled before anything else so every later scene of this frame sees it.
-    local_time = video_advance_time(local_time, frame_dt);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    ctx.current_frame_state = state;
-    frame_copy = *state;
-    const double t = local_time;
+frame_finish part_video::draw(render_context& ctx, double t) {
     ctx.z_near = video_z_near(t);
     ctx.z_far = 750;
-    if (t >= video_end_time) {
-        scene_carry = t - video_end_time;
-        glPopAttrib();
-        state->finished[chain_video] = 1;
-        state->active[chain_video + 1] = 1;
-        return;
-    }
-    // Frames before a capture's first frame keep their time and draw nothing.
-    if (scene_drawing_skipped) {
-        glPopAttrib();
-        return;
-    }
-
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    bind_render_target(ctx, target_full, 2);
-
     ctx.camera = video_camera(t);
     const video_tremor tremor = video_shake(t, path, ctx.camera);
     ctx.light = ctx.camera;
     ctx.light.eye.x -= 420;
 
-    draw_video(ctx, 1);
-
-    const compositor_programs fx{fx_blur, fx_wire, fx_bend};
-    compositor_blur_combine(ctx, fx, w, h);
-    set_param_float(ctx, fx_bend, "alpha", video_final_alpha(t));
-    set_param_float(ctx, fx_bend, "RightV", tremor.right_v);
-    set_param_float(ctx, fx_bend, "UpV", tremor.up_v);
-    compositor_finish(ctx, fx, w, h, 1, 1, 1);
-    glDisable(GL_BLEND);
-    glFlush();
-
-    // The sky set-up in draw_video leaves one push more than it pops.
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopMatrix();
-    glPopAttrib();
-}
-
-void part_video::draw_video(render_context& ctx, int pass) {
-    const double t = local_time;
     const int w = g_screen.render_width, h = g_screen.render_height;
     const double aspect = h > 0 ? double(w) / h : 1.0;
-
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -309,12 +215,27 @@ void part_video::draw_video(render_context& ctx, int pass) {
     glDisable(GL_BLEND);
     glColor3f(1, 0.6f, 0.2f);
 
-    effect_prime(ctx, box_model, video_frame_slot(t), image_base + 90, fx_projection);
+    // The model effect's global transform, for every prime of this scene.
+    ctx.model_angle = 0;
+    ctx.model_axis = vec3_make(0.2f, -0.3f, 1.0f);
+    ctx.model_scale = vec3_make(1, 1, 1);
 
-    // The tile field: each tile grows from nothing when the ripple reaches it.
-    bind_program(ctx, fx_projection);
-    bind_program(ctx, fx_projection + 1);
-    enable_programs(ctx);
+    draw_tiles(ctx, t);
+    draw_wall_and_shards(ctx, t);
+    draw_rooms(ctx, t);
+    draw_sky(ctx, t);
+
+    frame_finish finish;
+    finish.alpha = video_final_alpha(t);
+    finish.right_v = tremor.right_v;
+    finish.up_v = tremor.up_v;
+    return finish;
+}
+
+// The tile field, lit by the projected clip: each tile grows from nothing when the ripple
+// reaches it.
+void part_video::draw_tiles(render_context& ctx, double t) {
+    effect_prime(ctx, box_model, video_frame_slot(t), image_base + 90, fx_projection);
     random15_seed(4234234);
     for (int a = -20; a <= 19; ++a)
         for (int b = -9; b <= 11; ++b) {
@@ -330,14 +251,13 @@ void part_video::draw_video(render_context& ctx, int pass) {
             object_matrix_hand_over(ctx, fx_projection);
             glColor3f(0.7f, 0.7f, 0.6f);
             mesh_draw(hex_mesh);
-            glPopMatrix();
+            object_matrix_end();
         }
+}
 
+// The standing wall, then its shards in the three waves that burst it.
+void part_video::draw_wall_and_shards(render_context& ctx, double t) {
     effect_prime(ctx, box_model, image_base + 90, image_base + 90, fx_wall);
-    bind_program(ctx, fx_wall);
-    bind_program(ctx, fx_wall + 1);
-    enable_programs(ctx);
-    glEnable(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
 
     set_param_float(ctx, fx_wall + 1, "ttime", video_wall_ttime(t));
@@ -347,7 +267,7 @@ void part_video::draw_video(render_context& ctx, int pass) {
     object_matrix_hand_over(ctx, fx_wall);
     glColor3f(0.7f, 0.7f, 0.6f);
     mesh_draw(wall_mesh);
-    glPopMatrix();
+    object_matrix_end();
 
     for (debris_piece& piece : debris_mesh.pieces)
         debris_pose(piece, video_debris_param(piece.rest_position, t));
@@ -370,37 +290,37 @@ void part_video::draw_video(render_context& ctx, int pass) {
             }
         }
     glEnd();
-    glPopMatrix();
+    object_matrix_end();
+}
 
+// Three room blocks below the field, and a fourth above it until local 11.
+void part_video::draw_rooms(render_context& ctx, double t) {
     set_param_float(ctx, fx_wall + 1, "ttime", video_room_ttime(t));
-    for (int i = 0; i <= 2; ++i) {
+    for (int i = 0; i <= 3; ++i) {
+        if (i == 3 && t >= 11) break;
         object_matrix_begin();
-        glTranslatef(260.0f * i, -220, -80);
-        if (i == 1) glTranslatef(0, 0, 60);
+        if (i < 3) {
+            glTranslatef(260.0f * i, -220, -80);
+            if (i == 1) glTranslatef(0, 0, 60);
+        } else {
+            glTranslatef(-400, 200, -80);
+        }
         glScalef(1, 1, 1);
-        glRotatef(-10, 0, 0, 1);
+        glRotatef(i < 3 ? -10 : -108, 0, 0, 1);
         glRotatef(90, 0, 1, 0);
         glRotatef(90, 0, 0, 1);
         object_matrix_hand_over(ctx, fx_wall);
         glColor3f(0.4f, 0.7f, 0.9f);
         mesh_draw(room_mesh_global);
-        glPopMatrix();
+        object_matrix_end();
     }
-    if (t < 11) {
-        object_matrix_begin();
-        glTranslatef(-400, 200, -80);
-        glScalef(1, 1, 1);
-        glRotatef(-108, 0, 0, 1);
-        glRotatef(90, 0, 1, 0);
-        glRotatef(90, 0, 0, 1);
-        object_matrix_hand_over(ctx, fx_wall);
-        glColor3f(0.4f, 0.7f, 0.9f);
-        mesh_draw(room_mesh_global);
-        glPopMatrix();
-    }
+}
 
-    // The sky in fixed function. The push here is popped by run_frame.
-    random15_seed(42343);
+// The sky in fixed function: stars that fade in and out, the glow with three clouds until local
+// 12, and the warm sun glow between 12 and 26.
+void part_video::draw_sky(render_context& ctx, double t) {
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    const double aspect = h > 0 ? double(w) / h : 1.0;
     disable_programs(ctx);
     reset_render_state();
     glMatrixMode(GL_TEXTURE);
@@ -415,36 +335,22 @@ void part_video::draw_video(render_context& ctx, int pass) {
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 
-    const double star_in = ease(clamp01(0.3 * t), 1), star_out = clamp01(0.2 * (t - 29));
+    const double star_in = ease_cosine(clamp01(0.3 * t), 1), star_out = clamp01(0.2 * (t - 29));
     glPointSize(2);
-    glBegin(GL_POINTS);
-    for (int i = 0; i < 2500; ++i) {
-        const float grey = float(0.2 * (random_unit() + 0.2) * star_in * (1 - star_out));
-        glColor3f(grey, grey, grey);
-        const vec3 v = random_direction_400();
-        glVertex3f(v.x, v.y, v.z);
-    }
-    glEnd();
+    star_dome dome;
+    dome.seed = 42343;
+    dome.discards = 0;
+    dome.upper_half = false;
+    dome.centre = vec3_make(0, 0, 0);
+    dome.brightness = star_in * (1 - star_out);
+    star_dome_draw(dome);
 
     if (t < 30) {
         disable_programs(ctx);
-        glPushMatrix();
-        camera_look(ctx);
-        reset_render_state();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glColor3f(0.4f, 0.3f, 0.3f);
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, image_base + 20);
         random15_seed(42342447);
-        const vec3 v = random_direction_400();
-        glDepthMask(GL_FALSE);
-        glTranslatef(v.x, v.y, v.z + 190);
-        draw_billboard(0, 50, 50, true);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glPopMatrix();
+        const vec3 v = random_sky_direction(false);
+        const vec3 glow = vec3_make(v.x, v.y, v.z + 190);
+        sky_glow_draw(ctx, image_base + 20, glow, 50, 0.4f, 0.3f, 0.3f);
 
         if (t < 12) {
             const double fade = clamp01(0.5 * t);
@@ -452,7 +358,7 @@ void part_video::draw_video(render_context& ctx, int pass) {
                 glPushMatrix();
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_ONE, GL_ONE);
-                glTranslatef(v.x, v.y, v.z + 190);
+                glTranslatef(glow.x, glow.y, glow.z);
                 glTranslatef(0, 0, float(11 * std::sin(4 * i + 0.8 * t) + 30 * i));
                 if (i == 2) glColor3f(float(0.05 * fade), float(0.04 * fade), float(0.04 * fade));
                 else glColor3f(float(0.03 * fade), float(0.05 * fade), float(0.08 * fade));
@@ -465,29 +371,18 @@ void part_video::draw_video(render_context& ctx, int pass) {
                 glPopMatrix();
             }
         }
-    }
 
-    if (t < 30) {
+        // The warm glow of the sun, low over the field.
         disable_programs(ctx);
-        glPushMatrix();
-        camera_look(ctx);
-        reset_render_state();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, image_base + 20);
         random15_seed(42342447);
         random_unit();
         random_unit();
         random_unit();
         const double k = clamp01(t - 12) - clamp01(t - 26);
-        glColor3f(float(k), float(0.8 * k), float(0.2 * k));
-        glDepthMask(GL_FALSE);
-        glTranslatef(196.5f, -40, -30);
-        if (k > 0.0001) draw_billboard(0, 117, 117, true);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glPopMatrix();
+        if (k > 0.0001)
+            sky_glow_draw(ctx, image_base + 20, vec3_make(196.5f, -40, -30), 117, float(k),
+                          float(0.8 * k), float(0.2 * k));
     }
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
 }

@@ -2,21 +2,20 @@
 // field of hexagonal tiles lit by a projected video clip, a wall bursts into shards in waves, and
 // from local 29 the whole show runs 1.1 times faster while the camera shakes and pulls back.
 //
-// Start-up constructs it with `new part_video()` and calls load_scene once (render-target
-// textures, textures, meshes, the 838 video frames, the baked shards, effects, recorded path);
-// the dispatcher calls run_frame every frame and the scene gates itself on the chain flags. The
-// timing and camera formulas are free functions (video_*) so they can be checked without a GL
-// context. Missing textures or effect files end the program in their loaders with a message box;
-// a missing video frame leaves its slot without a texture. Main thread only.
+// A scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene table;
+// its load reads textures, meshes, the 838 video frames, effects and the recorded path, then
+// bakes the shards. The timing and camera formulas are free functions (video_*) so they can be
+// checked without a GL context. Missing textures or effect files end the program after their
+// loaders' messages; a missing video frame leaves its slot without a texture. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "geometry/camera_rig.h"
+#include "base/camera_rig.h"
+#include "base/vec_math.h"
 #include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
-#include "render/vec_math.h"
-#include "sequence/parts.h"
+#include "sequence/sequence_scene.h"
 
 struct render_context;
 
@@ -64,34 +63,37 @@ double video_final_alpha(double t); // "alpha" of the final pass
 // Scale factor (before the 1.54 of the tile) of a tile whose rotation angle is `angle` degrees.
 double video_tile_scale(double t, double angle);
 
-class part_video : public parts {
+class part_video : public sequence_scene {
 public:
     part_video();
-    void run_frame(double* frame_dt, render_context& ctx, frame_state* state) override;
-    void load_scene(render_context& ctx) override;
-    void draw_video(render_context& ctx, int pass);
+    std::vector<scene_asset> assets() override;
+    frame_finish draw(render_context& ctx, double t) override;
+
+    // Slots of the scene.
+    static constexpr int32_t image_base = 7000;
+    static constexpr int32_t box_model = 7000;
+    static constexpr int32_t model_texture = 1;
+    static constexpr int32_t fx_projection = 7002;
+    static constexpr int32_t fx_circle = 7021;
+    static constexpr int32_t fx_blur = 7023;
+    static constexpr int32_t fx_wire = 7027;
+    static constexpr int32_t fx_blur_fov = 7029;
+    static constexpr int32_t fx_bend = 7031;
+    static constexpr int32_t fx_train = 7034;
+    static constexpr int32_t fx_wall = 7042;
 
     recorded_path path;  // the hand-held camera motion
-
-    mesh hex_mesh;     // "meshes/hex4.obj", list 1
-    mesh wall_mesh;    // "meshes/walls2.obj", list 2
-    mesh debris_mesh;  // "meshes/walls.obj", list 82; its pieces are the shards
-    int32_t target_half = 3;
-    int32_t fx_circle = 7021;
-    int32_t fx_blur = 7023;
-    int32_t fx_bend = 7031;
-    int32_t fx_blur_fov = 7029;
-    int32_t fx_wire = 7027;
-    double local_time = 0;
-    int32_t image_base = 7000;
-    frame_state frame_copy{};
-    int32_t target_full = 0;
-    int32_t target_full_b = 11;
-    int32_t target_quarter = 2;
-    int32_t model_texture = 1;
-    int32_t box_model = 7000;
-    int32_t fx_projection = 7002;
-    int32_t fx_wall = 7042;
-    int32_t fx_train = 7034;
+    mesh hex_mesh;       // "meshes/hex4.obj", list 1
+    mesh wall_mesh;      // "meshes/walls2.obj", list 2
+    mesh debris_mesh;    // "meshes/walls.obj", list 82; its pieces are the shards
     int32_t video_frames = video_frame_count;
+
+private:
+    double advance(double* frame_dt) override;
+    void after_load(render_context& ctx) override;
+
+    void draw_tiles(render_context& ctx, double t);
+    void draw_wall_and_shards(render_context& ctx, double t);
+    void draw_rooms(render_context& ctx, double t);
+    void draw_sky(render_context& ctx, double t);
 };

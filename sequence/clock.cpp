@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/show_config.h"
+#include "base/process_end.h"
+#include "base/random15.h"
+#include "base/show_config.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "sequence/random15.h"
 
 double frame_dt = 0;
 double demo_clock = 0;
@@ -15,8 +16,6 @@ clock_state g_clock;
 const char* const soundtrack_file_name = "music//Ferlam and Nostrup - Calvenrode.mp3";
 
 namespace {
-
-[[noreturn]] void exit_process(int code) { std::exit(code); }
 
 // Truncation towards zero into 64 bits, then the low 32 bits; a clock that is not a finite
 // number of microseconds seeds with 0 rather than with an undefined conversion.
@@ -42,7 +41,6 @@ clock_services platform_clock_services() {
     s.get_frequency = sound_get_frequency;
     s.set_volume = sound_set_volume;
     s.sound_close = sound_close;
-    s.end_process = exit_process;
     return s;
 }
 
@@ -65,16 +63,17 @@ double timer_seconds() {
 void start_soundtrack() {
     const clock_services& s = g_clock_services;
     if (!s.sound_init(music_mixing_rate, music_channel_count, music_init_flags)) {
-        show_message_box("Talvera", "Problem initializing FMod. \nProgram will now exit.",
-                         message_icon::information);
-        s.end_process(1);
+        if (process_end_request(exit_code_failure))
+            show_message_box("Talvera", "Problem initializing FMod. \nProgram will now exit.",
+                             message_icon::information);
         return;
     }
     g_clock.soundtrack = s.sample_load(-1, soundtrack_file_name, soundtrack_load_mode, 0, 0);
     if (!g_clock.soundtrack) {
-        show_message_box("Talvera", "Problem initializing FMod. \nNo sound file.",
-                         message_icon::information);
-        s.end_process(0);
+        // A show without its soundtrack is a failure, whatever the message says.
+        if (process_end_request(exit_code_failure))
+            show_message_box("Talvera", "Problem initializing FMod. \nNo sound file.",
+                             message_icon::information);
         return;
     }
     s.sample_set_mode(g_clock.soundtrack, sound_loop_off);

@@ -9,8 +9,9 @@
 // demo_clock. The counter and the sound calls go through g_clock_services, which tests replace
 // with fakes.
 //
-// Failures: start_soundtrack shows "Problem initializing FMod. ..." and ends the process (exit 1
-// without a sound device, exit 0 without the soundtrack file). A channel that has stopped
+// Failures: start_soundtrack shows "Problem initializing FMod. ..." and ends the program with
+// exit code 1 once start-up returns (base/process_end.h), without a sound device or without the
+// soundtrack file. A channel that has stopped
 // (frequency 0) counts as music past its end: the clock is never divided by zero.
 // Main thread only.
 #pragma once
@@ -50,9 +51,8 @@ struct clock_services {
     int (*get_frequency)(int channel);
     bool (*set_volume)(int channel, int volume);
     void (*sound_close)();
-    void (*end_process)(int code);  // never returns in the program
 };
-// Wired to platform/window and platform/sound and std::exit.
+// Wired to platform/window and platform/sound.
 extern clock_services g_clock_services;
 clock_services platform_clock_services();
 

@@ -1,39 +1,35 @@
 #include "sequence/dispatcher.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-#include "app/gl_window.h"
-#include "app/shell.h"
-#include "app/show_config.h"
+#include "base/input_state.h"
+#include "base/process_end.h"
+#include "base/show_config.h"
+#include "platform/window.h"
 #include "render/render_context.h"
 #include "sequence/clock.h"
 #include "sequence/parts.h"
-#include "sequence/start_up.h"
 
 dispatcher_state g_dispatch;
 
 namespace {
 
-[[noreturn]] void exit_process(int code) { std::exit(code); }
+bool copy_text_to_clipboard(const char* text) { return clipboard_set_text(text ? text : ""); }
 
-// Both ends of the show release the window and the first scene and leave; the other scenes and
-// the render context are left to the process end.
+// Both ends of the show close the sound and end the program with code 0; the loop that called
+// the dispatcher returns to main, which releases the window.
 void end_show(bool close_sound) {
     if (close_sound) g_clock_services.sound_close();
-    g_dispatcher_outputs.release_window();
-    delete scene_slots[0];
-    scene_slots[0] = nullptr;
-    g_dispatcher_outputs.end_process(0);
+    process_end_request(exit_code_done);
 }
 
 }  // namespace
 
-dispatcher_outputs platform_dispatcher_outputs() {
-    return dispatcher_outputs{release_gl_window, copy_to_clipboard, exit_process};
-}
+parts* scene_slots[chain_count] = {};
+
+dispatcher_outputs platform_dispatcher_outputs() { return dispatcher_outputs{copy_text_to_clipboard}; }
 
 dispatcher_outputs g_dispatcher_outputs = platform_dispatcher_outputs();
 
@@ -49,6 +45,7 @@ double closing_fade_level(double clock, double fade_start, double rate) {
 }
 
 bool dispatch_frame() {
+    if (g_process_end.requested) return true;
     advance_clock_step();
     // The frame-rate log (when switched on) takes this frame here, once it exists.
 

@@ -4,12 +4,15 @@
 // process once the clock passes the end of the show, and runs the closing fade after escape.
 //
 // Use: dispatch_frame from the message loop; it does not swap buffers. It never returns false.
-// It ends the process itself (exit code 0) at the end of the show and at the end of the fade,
-// after closing the sound, releasing the window and freeing the scene in slot 0; those three
-// and the clipboard go through g_dispatcher_outputs, which tests replace. Main thread only.
+// At the end of the show and at the end of the fade it closes the sound and ends the program
+// with exit code 0 (base/process_end.h): the calling loop stops and main releases the window.
+// Once the program is ending it does nothing. The clipboard goes through g_dispatcher_outputs,
+// which tests replace. Main thread only.
 #pragma once
 
 #include <cstdint>
+
+#include "sequence/parts.h"
 
 constexpr double show_end_clock = 401.0;
 constexpr float fade_out_threshold = 0.999f;
@@ -19,10 +22,12 @@ struct dispatcher_state {
 };
 extern dispatcher_state g_dispatch;
 
+// The scenes of the chain in slots 0..6 (the game alone in slot 0 in game mode), filled by
+// start-up; they live until the process ends.
+extern parts* scene_slots[chain_count];
+
 struct dispatcher_outputs {
-    void (*release_window)();        // release_gl_window
-    bool (*copy_text)(const char*);  // copy_to_clipboard
-    void (*end_process)(int code);   // std::exit; never returns in the program
+    bool (*copy_text)(const char*);  // the system clipboard
 };
 extern dispatcher_outputs g_dispatcher_outputs;
 dispatcher_outputs platform_dispatcher_outputs();

@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "sequence/scene_assets.h"
 
 struct render_context;
 
@@ -42,6 +45,9 @@ public:
     virtual ~parts() = default;
     virtual void run_frame(double* frame_dt, render_context& ctx, frame_state* state) = 0;
     virtual void load_scene(render_context& ctx) = 0;
+    // Every file the scene reads, in load order: its load works through this list and the
+    // asset check checks it (sequence/scene_assets.h).
+    virtual std::vector<scene_asset> assets() { return {}; }
 
     double saved_time = 0;  // touched only by state recording and restoring
 };

@@ -6,7 +6,7 @@
 //   bench_compositor [frames] [WxH] [out-file]
 // Writes one line per frame, "frame clock floor milliseconds", like --frame-times; the first
 // few frames (shader warm-up) are run but not written.
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
 #include <chrono>
 #include <cstdio>

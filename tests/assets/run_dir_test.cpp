@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 #include <gtest/gtest.h>
 
 #include "gl/gl_fixture.h"

@@ -123,6 +123,50 @@ TEST(capture, video_has_the_right_frames_and_sound_length) {
     fs::remove_all(folder);
 }
 
+// A video that runs to the end of the show: the capture stops at the last frame at or before
+// 401 s, and returns only once ffmpeg has written a whole file.
+TEST(capture, a_video_to_the_end_of_the_show_is_finished_before_the_program_returns) {
+    if (run_child("/", {"ffprobe", "-version"}).exit_code != 0) GTEST_SKIP() << "ffmpeg not installed";
+    const std::string folder = make_temp_folder("video_end");
+    const std::string out = folder + "/end.mp4";
+    const child_result r = run_child(run_dir, {program, "--capture", out, "--size", "96x54", "--fps",
+                                               "30", "--from", "399"});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("61 frames written"), std::string::npos) << r.output;
+    const child_result frames = run_child("/", {"ffprobe", "-v", "error", "-select_streams", "v:0",
+                                                "-count_frames", "-show_entries", "stream=nb_read_frames",
+                                                "-of", "csv=p=0", out});
+    EXPECT_EQ(frames.exit_code, 0) << frames.output;
+    EXPECT_EQ(std::atoi(frames.output.c_str()), 61) << frames.output;
+    fs::remove_all(folder);
+}
+
+// ffmpeg that cannot write its output fails the capture.
+TEST(capture, a_failed_encode_is_a_failed_capture) {
+    if (run_child("/", {"ffprobe", "-version"}).exit_code != 0) GTEST_SKIP() << "ffmpeg not installed";
+    const child_result r = capture("/nonexistent_talvera_folder/out.mp4", "64x36", 30, 0, 0.5);
+    EXPECT_NE(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("/nonexistent_talvera_folder/out.mp4"), std::string::npos) << r.output;
+}
+
+// A texture the show needs is missing: its loader's message, then exit code 1 without a frame.
+TEST(capture, a_missing_texture_ends_the_program_with_1_after_its_message) {
+    const std::string copy = make_temp_folder("no_texture");
+    for (const auto& entry : fs::directory_iterator(run_dir))
+        if (entry.is_directory() && entry.path().filename() != "textures")
+            fs::create_directory_symlink(entry.path(), copy + "/" + entry.path().filename().string());
+    fs::create_directory(copy + "/textures");
+    for (const auto& entry : fs::directory_iterator(run_dir + "/textures"))
+        if (entry.path().filename() != "bg08.jpg")
+            fs::create_symlink(entry.path(), copy + "/textures/" + entry.path().filename().string());
+    const std::string frames = copy + "/frames";
+    const child_result r = run_child(copy, {program, "--capture", frames, "--size", "64x36", "--to", "0.1"});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_NE(r.output.find("Jpg: textures/bg08.jpg"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_empty(frames)) << "frames were written after a failed start-up";
+    fs::remove_all(copy);
+}
+
 // --check-assets on a copy of the run directory: links to the real files, with one removed and
 // one replaced by garbage.
 TEST(check_assets, names_the_missing_and_the_corrupt_file_and_fails) {

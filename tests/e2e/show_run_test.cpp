@@ -80,20 +80,21 @@ TEST_F(show_run, no_sound_device_ends_with_1) {
         << show.error_output();
 }
 
-TEST_F(show_run, missing_soundtrack_ends_with_0) {
+TEST_F(show_run, missing_soundtrack_ends_with_1) {
     run_directory dir(0.0);
     show_process show(dir.path(), {"--no-launcher", "--size", "320x180"});
-    EXPECT_EQ(show.wait(load_timeout), 0);
+    EXPECT_EQ(show.wait(load_timeout), 1);
     EXPECT_NE(show.error_output().find("Talvera: Problem initializing FMod. \nNo sound file.\n"),
               std::string::npos)
         << show.error_output();
 }
 
-TEST_F(show_run, refused_full_screen_mode_answered_no_closes) {
-    // The virtual screen offers only its own size; unattended questions answer no.
+TEST_F(show_run, refused_full_screen_mode_answered_no_closes_with_1) {
+    // The virtual screen offers only its own size; unattended questions answer no. Without a
+    // window the show has failed.
     run_directory dir(20.0);
     show_process show(dir.path(), {"--no-launcher", "--fullscreen", "--size", "700x500"});
-    EXPECT_EQ(show.wait(60), 0);
+    EXPECT_EQ(show.wait(60), 1);
     const std::string err = show.error_output();
     EXPECT_NE(err.find("Okrim GL ;-): The Requested Fullscreen Mode Is Not Supported By\nYour Video "
                        "Card. Use Windowed Mode Instead?\n"),

@@ -3,7 +3,7 @@
 // first scene loads, and a clock that starts at 0 however long loading took. The counter and the
 // sound layer are fakes, so loading can be made to "take" 50 seconds and the music's start can
 // be seen.
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "app/gl_window.h"
-#include "app/show_config.h"
+#include "app/start_up.h"
+#include "base/show_config.h"
 #include "render/render_context.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
 #include "sequence/parts.h"
-#include "sequence/start_up.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -60,7 +60,6 @@ uint32_t fake_get_position(int) {
 int fake_get_frequency(int) { return played_at < 0 ? 0 : 44100; }
 bool fake_set_volume(int, int) { return true; }
 void fake_sound_close() {}
-void fake_end_process(int code) { FAIL() << "start-up tried to end the process with " << code; }
 
 // The X window id of this process's window (other test programs may have windows on the same
 // display); 0 if there is none.
@@ -162,8 +161,7 @@ protected:
         g_clock_services = clock_services{fake_counter, fake_counter_frequency, fake_sound_init,
                                           fake_sample_load, fake_sample_set_mode, fake_sample_length,
                                           fake_play, fake_set_position, fake_get_position,
-                                          fake_get_frequency, fake_set_volume, fake_sound_close,
-                                          fake_end_process};
+                                          fake_get_frequency, fake_set_volume, fake_sound_close};
         g_config.soundtrack = true;
         g_screen.window_width = g_screen.render_width = W;
         g_screen.window_height = g_screen.render_height = H;

@@ -1,7 +1,7 @@
 // Shared fixture for tests that need an OpenGL context (run under xvfb-run by the test command).
 #pragma once
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,12 +1,11 @@
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "platform/gl_api.h"
 
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "geometry/camera_rig.h"
+#include "base/camera_rig.h"
 #include "gl_fixture.h"
 #include "render/lit_mesh.h"
 #include "render/render_context.h"

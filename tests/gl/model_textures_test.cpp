@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/asset_list.h"
 #include "render/model_import.h"
 #include "render/render_context.h"
 #include "render_fixtures.h"
-#include "sequence/asset_list.h"
 
 namespace {
 

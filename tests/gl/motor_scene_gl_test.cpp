@@ -1,7 +1,7 @@
 // The motorcycle ride drawn for real from the generated run directory: its pictures across the
 // ride (written as PNG files when TALVERA_MOTOR_CAPTURE names a folder), the parameters its
 // effect files must declare, the hand-over frame, and a run without the height image.
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/show_config.h"
+#include "base/show_config.h"
 #include "gl_fixture.h"
 #include "render/render_context.h"
 #include "render/render_target.h"

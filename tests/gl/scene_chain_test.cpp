@@ -14,15 +14,11 @@
 
 namespace {
 
-// A scene with the plain rule: local = running + carry.
+// A scene with the skeleton's plain rule: local = running + carry.
 class plain_scene : public placeholder_scene {
 public:
-    plain_scene(int chain, double start, double end) : placeholder_scene(chain, start, end) {}
-    double advance(double step) override {
-        running_time += step;
-        local_time = running_time + scene_carry;
-        return local_time;
-    }
+    plain_scene(int chain, double start, double end)
+        : placeholder_scene(scene_timing{chain, start, end}) {}
 };
 
 class scene_chain : public gl_test {

@@ -1,4 +1,4 @@
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/process_end.h"
 #include "gl_fixture.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
@@ -149,8 +150,8 @@ TEST_F(shader_effects_test, reset_render_state_turns_off_fixed_function_extras) 
 // The loaders run in a child process here: one ends the process, the other must not.
 class shader_effects_child_test : public gl_test {};
 
-TEST_F(shader_effects_child_test, a_missing_effect_file_shows_the_message_and_exits_with_code_0) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(shader_effects_child_test, a_missing_effect_file_shows_the_message_and_ends_with_code_1) {
+    setenv("TALVERA_UNATTENDED", "1", 1);
     struct { const char* what; void (*load)(render_context&, const char*); } loaders[] = {
         {"vertex", [](render_context& c, const char* f) { load_vertex_program(c, f, 3); }},
         {"fragment", [](render_context& c, const char* f) { load_fragment_program(c, f, 3); }},
@@ -158,18 +159,20 @@ TEST_F(shader_effects_child_test, a_missing_effect_file_shows_the_message_and_ex
         {"effect pair", [](render_context& c, const char* f) { load_effect(c, f, f, 3); }},
     };
     for (auto l : loaders) {
-        EXPECT_EXIT(
-            {
-                setenv("TALVERA_UNATTENDED", "1", 1);
-                auto c = std::make_unique<render_context>();
-                init_cg(*c);
-                l.load(*c, "cgeffects/no_such_effect.cpp");
-                std::exit(7);
-            },
-            testing::ExitedWithCode(0),
-            "= Brisel\\. Okrim 2007 = - File is missing !.*cgeffects/no_such_effect\\.cpp")
-            << l.what;
+        SCOPED_TRACE(l.what);
+        g_process_end = process_end_state{};
+        auto c = std::make_unique<render_context>();
+        init_cg(*c);
+        testing::internal::CaptureStderr();
+        l.load(*c, "cgeffects/no_such_effect.cpp");
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("= Brisel. Okrim 2007 = - File is missing !: cgeffects/no_such_effect.cpp"),
+                  std::string::npos) << printed;
+        EXPECT_EQ(g_process_end.exit_code, 1);
+        EXPECT_TRUE(g_process_end.requested);
+        EXPECT_EQ(c->programs[3], 0u);
     }
+    g_process_end = process_end_state{};
 }
 
 TEST_F(shader_effects_child_test, a_file_with_a_syntax_error_prints_its_log_and_the_program_goes_on) {

@@ -1,4 +1,4 @@
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
 #include <array>
 #include <string>

@@ -6,10 +6,10 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "base/asset_list.h"
 #include "render/render_context.h"
 #include "render/texture_loader.h"
 #include "render_fixtures.h"
-#include "sequence/asset_list.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The opening scene drawn for real from the generated run directory: its frames at chosen local
 // times (written as PNG files when TALVERA_VIDEO_CAPTURE names a folder) and its hand-over frame.
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/show_config.h"
+#include "base/show_config.h"
 #include "gl_fixture.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
@@ -78,7 +78,7 @@ protected:
         fs.active[chain_video] = 1;
         double dt = 1.0 / 60;
         const double before = t - dt * (t - dt >= video_speed_up_from ? video_speed_up : 1.0);
-        scene->local_time = before;
+        scene->running_time = before;
         scene->run_frame(&dt, g_render, &fs);
         picture out;
         out.rgba.resize(size_t(render_w) * render_h * 4);
@@ -146,7 +146,7 @@ TEST_F(video_scene_gl, hand_over_frame_draws_nothing) {
     fs = frame_state{};
     fs.sequence_mode = 1;
     fs.active[chain_video] = 1;
-    scene->local_time = 38.995;
+    scene->running_time = 38.995;
     double dt = 1.0 / 60;
     scene_carry = 0;
     scene->run_frame(&dt, g_render, &fs);

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "geometry/camera_rig.h"
+#include "base/camera_rig.h"
 #include "render/render_context.h"
 
 namespace {

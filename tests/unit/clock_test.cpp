@@ -1,8 +1,8 @@
 #include <cmath>
 #include <vector>
 
+#include "base/random15.h"
 #include "fake_platform.h"
-#include "sequence/random15.h"
 
 namespace {
 
@@ -163,21 +163,18 @@ TEST_F(clock_test, soundtrack_failures_end_the_process) {
     };
     const failure_case cases[] = {
         {false, true, 1, "Talvera: Problem initializing FMod. \nProgram will now exit.\n"},
-        {true, false, 0, "Talvera: Problem initializing FMod. \nNo sound file.\n"},
+        // A show without its soundtrack has failed, whatever the message says.
+        {true, false, 1, "Talvera: Problem initializing FMod. \nNo sound file.\n"},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.message);
         fake.init_ok = c.init_ok;
         fake.load_ok = c.load_ok;
+        g_process_end = process_end_state{};
         testing::internal::CaptureStderr();
-        int code = -1;
-        try {
-            start_soundtrack();
-        } catch (const process_ended& e) {
-            code = e.code;
-        }
+        start_soundtrack();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
-        EXPECT_EQ(code, c.exit_code);
+        EXPECT_EQ(ended_code(), c.exit_code);
     }
 }
 

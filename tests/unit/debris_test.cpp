@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "base/random15.h"
 #include "geometry/debris.h"
 #include "geometry/mesh.h"
-#include "sequence/random15.h"
 
 namespace {
 

@@ -14,12 +14,10 @@ struct call_record {
     double dt_value;
 };
 std::vector<call_record>* g_calls = nullptr;
-int g_deleted = 0;
 
 class recording_scene : public parts {
 public:
     explicit recording_scene(int slot) : slot_(slot) {}
-    ~recording_scene() override { ++g_deleted; }
     void run_frame(double* dt, render_context&, frame_state* state) override {
         g_calls->push_back({slot_, dt, state, *dt});
     }
@@ -36,7 +34,6 @@ protected:
     void SetUp() override {
         fake_platform_test::SetUp();
         g_calls = &calls;
-        g_deleted = 0;
         for (int i = 0; i < chain_count; ++i) scene_slots[i] = new recording_scene(i);
         fake.set_music(0.0, 500.0);
         clock_start();
@@ -48,12 +45,8 @@ protected:
     // One frame whose raw step is dt; returns the exit code if the process ended, else -1.
     int frame(double dt) {
         fake.advance(dt);
-        try {
-            EXPECT_TRUE(dispatch_frame());
-        } catch (const process_ended& e) {
-            return e.code;
-        }
-        return -1;
+        EXPECT_TRUE(dispatch_frame());
+        return ended_code();
     }
 };
 
@@ -86,14 +79,16 @@ TEST_F(dispatcher_test, show_ends_only_above_401_s) {
     EXPECT_LE(demo_clock, 401.0 + 1e-12);
     demo_clock = 401.0;
     ASSERT_EQ(frame(0.0), -1);
-    EXPECT_FALSE(fake.released);
 
     EXPECT_EQ(frame(0.001), 0);
-    EXPECT_TRUE(fake.released);
     EXPECT_EQ(fake.calls.back(), "close");
     EXPECT_TRUE(fake.clipboard.empty());  // no fade, no clipboard
-    EXPECT_EQ(g_deleted, 1);               // only the scene in slot 0 is freed
-    EXPECT_EQ(scene_slots[0], nullptr);
+    // Once the show has ended, a further call runs no scene and leaves the clock alone.
+    const size_t scene_calls = calls.size();
+    const double clock = demo_clock;
+    EXPECT_EQ(frame(0.5), 0);
+    EXPECT_EQ(calls.size(), scene_calls);
+    EXPECT_EQ(demo_clock, clock);
 }
 
 TEST_F(dispatcher_test, escape_at_100_s_fades_the_volume_and_ends_past_100_3996) {
@@ -109,10 +104,9 @@ TEST_F(dispatcher_test, escape_at_100_s_fades_the_volume_and_ends_past_100_3996)
     double clock_at_end = 0;
     for (int i = 0; i < 5000 && code < 0; ++i) {
         fake.advance(0.0001);
-        try {
-            idle_pass();  // escape still held: the fade must not restart
-        } catch (const process_ended& e) {
-            code = e.code;
+        idle_pass();  // escape still held: the fade must not restart
+        if (g_process_end.requested) {
+            code = ended_code();
             clock_at_end = demo_clock;
         }
         EXPECT_EQ(g_shell.fade_start, start);
@@ -127,7 +121,6 @@ TEST_F(dispatcher_test, escape_at_100_s_fades_the_volume_and_ends_past_100_3996)
     for (size_t i = 1; i < fake.volumes.size(); ++i) EXPECT_LE(fake.volumes[i], fake.volumes[i - 1]);
     ASSERT_EQ(fake.clipboard.size(), 1u);
     EXPECT_EQ(fake.clipboard[0], "Cam :0,0,0  \n");
-    EXPECT_TRUE(fake.released);
     EXPECT_EQ(fake.calls.back(), "close");
 }
 
@@ -140,7 +133,7 @@ TEST_F(dispatcher_test, fade_level_threshold) {
     g_config.music_sync = false;
     for (const fade_case& c : cases) {
         SCOPED_TRACE(c.clock);
-        fake.released = false;
+        g_process_end = process_end_state{};
         g_shell.closing = true;
         g_shell.fade_start = 100.0;
         demo_clock = c.clock;
@@ -218,8 +211,7 @@ TEST_F(dispatcher_test, closing_the_window_posts_quit_without_clipboard) {
     window_message close;
     close.kind = window_message_kind::close;
     window_procedure(close);
-    EXPECT_TRUE(g_shell.quit_posted);
-    EXPECT_EQ(g_shell.quit_code, 0);
+    EXPECT_EQ(ended_code(), 0);
     EXPECT_TRUE(fake.clipboard.empty());
 }
 

@@ -1,6 +1,6 @@
 // A counter that moves only when a test says so, a sound layer whose channel 0 plays where the
-// test puts it, and dispatcher outputs that record instead of acting. The process end throws
-// process_ended so a test can see the exit code and carry on.
+// test puts it, and dispatcher outputs that record instead of acting. The end of the program is
+// read from g_process_end (ended_code), which every test starts clear.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "app/show_config.h"
+#include "base/process_end.h"
+#include "base/show_config.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
 #include "sequence/parts.h"
-#include "sequence/start_up.h"
 
-struct process_ended {
-    int code;
-};
+// The exit code the program has ended with, or -1 while it goes on.
+inline int ended_code() { return g_process_end.requested ? g_process_end.exit_code : -1; }
 
 struct fake_platform {
     static constexpr int64_t ticks_per_second = 1000000;
@@ -33,7 +32,6 @@ struct fake_platform {
     std::vector<std::pair<int, uint32_t>> positions_set;
     std::vector<std::string> calls;
     int sound_calls = 0;
-    bool released = false;
     std::vector<std::string> clipboard;
 
     void advance(double seconds) { counter += int64_t(seconds * double(ticks_per_second) + (seconds >= 0 ? 0.5 : -0.5)); }
@@ -103,18 +101,15 @@ inline clock_services fake_clock_services() {
         current_fake()->calls.push_back("close");
         ++current_fake()->sound_calls;
     };
-    s.end_process = [](int code) { throw process_ended{code}; };
     return s;
 }
 
 inline dispatcher_outputs fake_dispatcher_outputs() {
     dispatcher_outputs o{};
-    o.release_window = [] { current_fake()->released = true; };
     o.copy_text = [](const char* text) {
         current_fake()->clipboard.push_back(text);
         return true;
     };
-    o.end_process = [](int code) { throw process_ended{code}; };
     return o;
 }
 
@@ -132,6 +127,7 @@ protected:
         g_clock = clock_state{};
         g_dispatch = dispatcher_state{};
         g_shell = shell_state{};
+        g_process_end = process_end_state{};
         g_frame_state = frame_state{};
         frame_dt = 0;
         demo_clock = 0;
@@ -148,5 +144,6 @@ protected:
         g_clock_services = platform_clock_services();
         g_dispatcher_outputs = platform_dispatcher_outputs();
         current_fake() = nullptr;
+        g_process_end = process_end_state{};
     }
 };

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "app/options.h"
-#include "sequence/load_timing.h"
+#include "base/load_timing.h"
 
 namespace {
 

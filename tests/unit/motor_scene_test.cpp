@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "base/random15.h"
 #include "geometry/recorded_path.h"
 #include "render/text_billboard.h"
 #include "scenes/part_motor.h"
-#include "sequence/random15.h"
 
 namespace {
 

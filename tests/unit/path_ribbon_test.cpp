@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "base/random15.h"
 #include "geometry/path_ribbon.h"
-#include "sequence/random15.h"
 
 namespace {
 

@@ -33,7 +33,7 @@ TEST(platform_seam, no_platform_library_header_outside_platform) {
     const fs::path top = TALVERA_SOURCE_DIR;
     std::vector<std::string> hits;
     int scanned = 0;
-    for (const char* dir : {"app", "sequence", "render", "geometry", "scenes", "game", "tools", "tests"}) {
+    for (const char* dir : {"app", "base", "sequence", "render", "geometry", "scenes", "game", "tools", "tests"}) {
         if (!fs::exists(top / dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(top / dir)) {
             if (!entry.is_regular_file() || !is_source(entry.path())) continue;

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "app/launcher.h"
 #include "app/options.h"
 #include "app/shell.h"
-#include "app/show_config.h"
+#include "base/show_config.h"
 #include "platform/window.h"
 #include "render/render_context.h"
 #include "sequence/parts.h"

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <zlib.h>
 
+#include "base/process_end.h"
 #include "render/render_context.h"
 #include "render/texture_loader.h"
 #include "render_fixtures.h"
@@ -206,16 +209,19 @@ TEST_F(jpeg_decode, png_pictures_that_cannot_be_decoded_give_an_empty_image) {
 }
 
 // A broken JPEG ends the program: the loader's message box (printed to standard error as
-// "caption: text", shown to nobody in unattended runs) with the file name, then exit code 0.
+// "caption: text", shown to nobody in unattended runs) with the file name, the slot left as it
+// was, and exit code 1 once start-up returns.
 class jpeg_fatal : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("TALVERA_UNATTENDED", "1", 1);
+        g_process_end = process_end_state{};
         write_jpeg(good, 64, 64, noisy_rgb(64, 64));
         const std::vector<unsigned char> bytes = read_bytes(good);
         write_bytes(truncated, std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(bytes.size() * 3 / 4)));
         write_bytes(foreign, {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0});
     }
+    void TearDown() override { g_process_end = process_end_state{}; }
     scratch_dir dir;
     const std::string good = dir.file("good.jpg");
     const std::string truncated = dir.file("truncated.jpg");
@@ -223,18 +229,37 @@ protected:
     const std::string missing = dir.file("missing.jpg");
 };
 
-TEST_F(jpeg_fatal, missing_or_broken_files_show_the_file_name_and_exit_with_code_0) {
+TEST_F(jpeg_fatal, missing_or_broken_files_show_the_file_name_and_end_with_code_1) {
     render_context& ctx = g_render;
-    EXPECT_EXIT(load_jpeg_texture(ctx, missing, 5), ::testing::ExitedWithCode(0), "Jpg: " + missing);
-    EXPECT_EXIT(load_jpeg_texture(ctx, truncated, 5), ::testing::ExitedWithCode(0), "Jpg !: " + truncated);
-    EXPECT_EXIT(load_jpeg_texture(ctx, foreign, 5), ::testing::ExitedWithCode(0), "Jpg !: " + foreign);
-    EXPECT_EXIT(load_normal_map(ctx, missing, 5), ::testing::ExitedWithCode(0), "Jpg !: " + missing);
-    EXPECT_EXIT(load_normal_map(ctx, truncated, 5), ::testing::ExitedWithCode(0), "Jpg !: " + truncated);
-    EXPECT_EXIT(load_jpeg_alpha_texture(ctx, missing, good, 5), ::testing::ExitedWithCode(0),
-                "Jpg !: " + missing);
-    // The mask is read after the colour file; its own name is the message.
-    EXPECT_EXIT(load_jpeg_alpha_texture(ctx, good, truncated, 5), ::testing::ExitedWithCode(0),
-                "Jpg !: " + truncated);
-    EXPECT_EXIT(load_jpeg_alpha_texture(ctx, good, missing, 5), ::testing::ExitedWithCode(0),
-                "Jpg !: " + missing);
+    struct fatal_case {
+        std::function<void()> load;
+        std::string message;
+    };
+    const fatal_case cases[] = {
+        {[&] { load_jpeg_texture(ctx, missing, 5); }, "Jpg: " + missing},
+        {[&] { load_jpeg_texture(ctx, truncated, 5); }, "Jpg !: " + truncated},
+        {[&] { load_jpeg_texture(ctx, foreign, 5); }, "Jpg !: " + foreign},
+        {[&] { load_normal_map(ctx, missing, 5); }, "Jpg !: " + missing},
+        {[&] { load_normal_map(ctx, truncated, 5); }, "Jpg !: " + truncated},
+        {[&] { load_jpeg_alpha_texture(ctx, missing, good, 5); }, "Jpg !: " + missing},
+        // The mask is read after the colour file; its own name is the message.
+        {[&] { load_jpeg_alpha_texture(ctx, good, truncated, 5); }, "Jpg !: " + truncated},
+        {[&] { load_jpeg_alpha_texture(ctx, good, missing, 5); }, "Jpg !: " + missing},
+    };
+    for (const fatal_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        g_process_end = process_end_state{};
+        ctx.texture_names[5] = 0;
+        testing::internal::CaptureStderr();
+        c.load();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        EXPECT_TRUE(g_process_end.requested);
+        EXPECT_EQ(g_process_end.exit_code, 1);
+        EXPECT_EQ(ctx.texture_names[5], 0u);
+    }
+    // Once the program is ending, a further failure shows no second message.
+    testing::internal::CaptureStderr();
+    load_jpeg_texture(ctx, truncated, 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

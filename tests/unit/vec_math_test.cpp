@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/vec_math.h"
+#include "base/vec_math.h"
 
 namespace {
 

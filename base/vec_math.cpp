@@ -1,4 +1,4 @@
-#include "render/vec_math.h"
+#include "base/vec_math.h"
 
 #include <cmath>
 

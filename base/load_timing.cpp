@@ -1,4 +1,4 @@
-#include "sequence/load_timing.h"
+#include "base/load_timing.h"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "sequence/random15.h"
+#include "base/random15.h"
 
 namespace {
 uint32_t g_state = 1;

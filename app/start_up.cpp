@@ -1,25 +1,19 @@
-#include "sequence/start_up.h"
+#include "app/start_up.h"
 
-#include <GL/glew.h>
+#include "platform/gl_api.h"
 
 #include <cstring>
 
-#include "app/shell.h"
-#include "app/show_config.h"
+#include "base/input_state.h"
+#include "base/process_end.h"
+#include "base/show_config.h"
 #include "platform/window.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
-#include "scenes/part_boat.h"
-#include "scenes/part_city.h"
-#include "scenes/part_end.h"
-#include "scenes/part_motor.h"
-#include "scenes/part_start.h"
-#include "scenes/part_rail.h"
-#include "scenes/part_truck.h"
-#include "scenes/part_video.h"
+#include "scenes/scene_table.h"
 #include "sequence/clock.h"
+#include "sequence/dispatcher.h"
 
-parts* scene_slots[chain_count] = {};
 parts* loading_slot = nullptr;
 double load_time_seconds = 0;
 void (*start_up_loading_shown)() = nullptr;
@@ -36,14 +30,12 @@ void draw_loading_progress(double fraction) {
 
 }  // namespace
 
-void run_start_up() {
+bool run_start_up() {
     // Reading "state.txt" (state-loading switch) and opening the asset report (asset-report
     // switch) come first here, once they exist.
     scene_carry = 0;
     g_render.progress_hook = g_config.defaults ? draw_loading_progress : nullptr;
 
-    glewExperimental = GL_TRUE;
-    glewInit();
     glGetError();
 
     const int32_t w = g_screen.render_width, h = g_screen.render_height;
@@ -61,33 +53,27 @@ void run_start_up() {
     const double load_start = timer_seconds();
 
     // The loads read sequence_mode from this record; the first scene frame replaces it.
-    auto* loading_state = new frame_state();
-    loading_state->sequence_mode = g_config.mode_word == -1 ? 0 : 1;
-    g_render.current_frame_state = loading_state;
+    static frame_state loading_state;
+    loading_state = frame_state{};
+    loading_state.sequence_mode = g_config.mode_word == -1 ? 0 : 1;
+    g_render.current_frame_state = &loading_state;
 
     // The loading picture goes on screen before any scene loads.
-    loading_slot = new part_start();
+    loading_slot = make_loading_screen();
     loading_slot->load_scene(g_render);
+    if (g_process_end.requested) return false;
     double no_step = 0;
-    loading_slot->run_frame(&no_step, g_render, loading_state);
+    loading_slot->run_frame(&no_step, g_render, &loading_state);
     window_swap();
     if (start_up_loading_shown) start_up_loading_shown();
 
     if (g_config.mode_word != -1) {
-        scene_slots[chain_video] = new part_video();
-        scene_slots[chain_video]->load_scene(g_render);
-        scene_slots[chain_motor] = new part_motor();
-        scene_slots[chain_motor]->load_scene(g_render);
-        scene_slots[chain_truck] = new part_truck();
-        scene_slots[chain_truck]->load_scene(g_render);
-        scene_slots[chain_rail] = new part_rail();
-        scene_slots[chain_rail]->load_scene(g_render);
-        scene_slots[chain_boat] = new part_boat();
-        scene_slots[chain_boat]->load_scene(g_render);
-        scene_slots[chain_city] = new part_city();
-        scene_slots[chain_city]->load_scene(g_render);
-        scene_slots[chain_end] = new part_end();
-        scene_slots[chain_end]->load_scene(g_render);
+        for (const scene_table_row& row : scene_table) {
+            scene_slots[row.chain] = row.make();
+            scene_slots[row.chain]->load_scene(g_render);
+            // A fatal failure has shown its message: load nothing more.
+            if (g_process_end.requested) return false;
+        }
     } else {
         glClearColor(0, 0, 0, 0);
         window_swap();
@@ -96,6 +82,7 @@ void run_start_up() {
 
     // A capture's clock is its frame number: it neither plays nor follows the music.
     if (g_config.soundtrack && g_clock.fixed_fps == 0) start_soundtrack();
+    if (g_process_end.requested) return false;
     // The asset report (asset-report switch) is written here, once it exists.
     load_time_seconds = timer_seconds() - load_start;
 
@@ -111,4 +98,5 @@ void run_start_up() {
     std::memset(fs.active, 0, sizeof fs.active);
     std::memset(fs.finished, 0, sizeof fs.finished);
     fs.active[chain_video] = 1;
+    return true;
 }

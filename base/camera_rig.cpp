@@ -1,8 +1,4 @@
-#include "geometry/camera_rig.h"
-
-#include <GL/glu.h>
-
-#include "render/render_context.h"
+#include "base/camera_rig.h"
 
 void camera_rig_init(camera_rig& rig) {
     rig.eye = vec3{1, 0, 0, 0};
@@ -18,20 +14,9 @@ void camera_rig_set(camera_rig& rig, const double& ex, const double& ey, const d
     rig.up = vec3{1, float(ux), float(uy), float(uz)};
 }
 
-void camera_set(render_context& ctx, const double& ex, const double& ey, const double& ez,
-                const double& tx, const double& ty, const double& tz,
-                const double& ux, const double& uy, const double& uz) {
-    camera_rig_set(ctx.camera, ex, ey, ez, tx, ty, tz, ux, uy, uz);
-}
-
 void camera_rig_lerp(camera_rig& dst, const double& f, const camera_rig& a, const camera_rig& b) {
     const float ff = float(f);
     dst.eye = a.eye + (b.eye - a.eye) * ff;
     dst.target = a.target + (b.target - a.target) * ff;
     dst.up = a.up + (b.up - a.up) * ff;
-}
-
-void camera_apply(const render_context& ctx) {
-    const camera_rig& c = ctx.camera;
-    gluLookAt(c.eye.x, c.eye.y, c.eye.z, c.target.x, c.target.y, c.target.z, c.up.x, c.up.y, c.up.z);
 }

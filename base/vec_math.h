@@ -46,3 +46,5 @@ vec3 mat4_transform(const mat4& m, const vec3& v);
 double ease_slow_start(double t);
 // (1 - ((1 + cos(pi t)) / 2)^((k - 1)/2 + 1))^k: an S-curve from 0 at t = 0 to 1 at t = 1.
 double ease_cosine(double t, double k);
+// x held to 0..1, the argument every easing curve of the scenes takes.
+inline double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }

@@ -10,7 +10,14 @@
 
 #include <cstdint>
 
-#include "app/launcher.h"
+// What the rest of the program reads once the launcher has run.
+struct launcher_settings {
+    int32_t window_width = 0, window_height = 0;  // client size, and the full-screen mode's size
+    int32_t render_width = 0, render_height = 0;  // size of the render targets and the viewport
+    bool fullscreen = false;
+    bool antialias = true;
+    bool force_16_9 = true;
+};
 
 struct show_config {
     bool show_dialog = true;       // the launcher dialog is shown before the window opens

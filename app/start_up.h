@@ -4,15 +4,14 @@
 // soundtrack and then the clock, so that loading time never counts on the clock.
 //
 // Use: run_start_up once, from the OpenGL initialisation of the window (app/gl_window.cpp).
-// It either completes or ends the process (a missing asset or soundtrack, no sound device:
-// the loaders and start_soundtrack show their messages). Main thread, context current.
+// The scenes come from the scene table (scenes/scene_table.h) into the dispatcher's slots.
+// Returns false after a fatal failure (a missing asset or soundtrack, no sound device: the
+// loaders and start_soundtrack have shown their messages and recorded the end of the program,
+// base/process_end.h); nothing more is loaded then. Main thread, context current.
 #pragma once
 
 #include "sequence/parts.h"
 
-// The scenes of the chain in slots 0..6 (the game alone in slot 0 in game mode); never freed
-// one by one except slot 0 at the end of the show.
-extern parts* scene_slots[chain_count];
 // The loading screen, outside the chain.
 extern parts* loading_slot;
 // Seconds spent loading (kept for diagnostics).
@@ -22,4 +21,4 @@ extern double load_time_seconds;
 // loads; tests read the screen here. Never set in the program.
 extern void (*start_up_loading_shown)();
 
-void run_start_up();
+bool run_start_up();

@@ -1,4 +1,4 @@
-#include "sequence/asset_list.h"
+#include "base/asset_list.h"
 
 std::vector<asset_record> asset_list;
 

@@ -1,0 +1,146 @@
+#include "sequence/scene_kit.h"
+
+#include <cmath>
+
+#include "base/random15.h"
+#include "geometry/recorded_path.h"
+#include "platform/gl_api.h"
+#include "render/lit_mesh.h"
+#include "render/render_context.h"
+#include "render/shader_effects.h"
+#include "render/text_billboard.h"
+
+void effect_prime(render_context& ctx, int model_slot, int32_t texture_a, int32_t texture_b, int p) {
+    disable_programs(ctx);
+    ctx.draw_fraction = 0;
+    glPushMatrix();
+    draw_lit_mesh(ctx, model_slot, texture_a, texture_b, p, &ctx.camera, &ctx.light, ctx.anim_time);
+    glPopMatrix();
+    ctx.draw_fraction = 1;
+    bind_program(ctx, p);
+    bind_program(ctx, p + 1);
+    enable_programs(ctx);
+}
+
+void object_matrix_begin() {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+}
+
+void object_matrix_hand_over(render_context& ctx, int p) {
+    set_param_texture_matrix(ctx, p, 14);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void object_matrix_end() { glPopMatrix(); }
+
+void camera_look(const render_context& ctx) {
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera_apply(ctx);
+}
+
+vec3 random_sky_direction(bool upper_half) {
+    const float x = float(2 * random_unit() - 1);
+    float y = float(2 * random_unit() - 1);
+    if (upper_half) y = std::fabs(y);
+    const float z = float(2 * random_unit() - 1);
+    vec3 dir = vec3_make(x, y, z);
+    vec_normalize(dir);
+    return vec3_make(dir.x * 400, dir.y * 400, dir.z * 400);
+}
+
+void star_dome_draw(const star_dome& dome) {
+    random15_seed(dome.seed);
+    const double scale = dome.radius / 400.0;
+    glBegin(GL_POINTS);
+    for (int i = 0; i < dome.count; ++i) {
+        for (int k = 0; k < dome.discards; ++k) random_unit();
+        const float g = float(0.2 * (random_unit() + 0.2) * dome.brightness);
+        glColor3f(g, g, g);
+        const vec3 v = random_sky_direction(dome.upper_half);
+        glVertex3f(float(v.x * scale + dome.centre.x), float(v.y * scale + dome.centre.y),
+                   float(v.z * scale + dome.centre.z));
+    }
+    glEnd();
+}
+
+void sky_glow_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double size,
+                   float r, float g, float b) {
+    glPushMatrix();
+    camera_look(ctx);
+    reset_render_state();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor3f(r, g, b);
+    glEnable(GL_TEXTURE_2D);
+    bind_texture(ctx, texture_slot);
+    glDepthMask(GL_FALSE);
+    glTranslatef(position.x, position.y, position.z);
+    draw_billboard(0, size, size, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glPopMatrix();
+}
+
+void clouds_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double t) {
+    for (int i = 0; i < 2; ++i) {
+        glPushMatrix();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glTranslatef(position.x, position.y, position.z);
+        glTranslatef(float(11 * std::sin(0.8 * t + 4 * i) + 30 * i), 0, 0);
+        glColor3f(0.03f, 0.05f, 0.08f);
+        glEnable(GL_TEXTURE_2D);
+        bind_texture(ctx, texture_slot);
+        draw_billboard(40.0 * i - 48, 110, 110, true);
+        glDisable(GL_BLEND);
+        glPopMatrix();
+    }
+}
+
+void sparks_draw(const vec3& origin, const vec3& direction, double t, double fraction, int count_full) {
+    vec3 d = direction;
+    vec_normalize(d);
+    vec3 side = vec3_make(0, 1, 0) * d;
+    vec_normalize(side);
+    vec3 up = side * d;
+    vec_normalize(up);
+    random15_seed(4234234u);
+    glPushMatrix();
+    glTranslatef(origin.x, origin.y, origin.z);
+    for (int k = 0; k < count_full * fraction; ++k) {
+        glPushMatrix();
+        const double r1 = random_unit(), r2 = random_unit();
+        const float phase = float(500 * r2 + 0.6 * (r1 + 1) * t);
+        const float frac = phase - std::trunc(phase);
+        const double q = clamp01(fraction * frac);
+        const double rr = std::pow(3 * (1 - q), 4);
+        const double hh = std::pow(1.5 * (1 - q), 2);
+        glColor3f(float(0.2 * rr), float(0.05 * rr), float(0.01 * rr));
+        const double r3 = 2 * random_unit() - 1;
+        const double r4 = random_unit();
+        const double back = -30 * q, spread = 6 * q * r3, rise = -6 * q * r4;
+        glTranslatef(float(back * d.x + spread * side.x + rise * up.x),
+                     float(back * d.y + spread * side.y + rise * up.y - (hh + 12.4 * q * q)),
+                     float(back * d.z + spread * side.z + rise * up.z));
+        const double angle = 360 * random_unit() + 60 * rr;
+        draw_billboard(angle, 0.04 * hh, 0.04 * hh, true);
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
+
+bool tremor_sample(const recorded_path& path, double raw, tremor_point& out) {
+    uint32_t idx = 0;
+    if (!recorded_path_tremor_index(path, raw, idx)) return false;
+    if (idx >= path.samples.size() || idx >= path.first_values.size()) return false;
+    out.p = path.samples[idx];
+    out.d = path.first_values[idx];
+    return true;
+}

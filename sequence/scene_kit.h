@@ -1,0 +1,73 @@
+// The drawing idioms that the scenes share, each written once:
+//   - priming an effect before a group of objects (effect_prime),
+//   - an object's transform handed to the vertex program through the texture matrix
+//     (object_matrix_begin / object_matrix_hand_over / object_matrix_end),
+//   - the dome of grey star points (star_dome_draw), the sky glow and the drifting clouds
+//     (sky_glow_draw, clouds_draw), the sparks that trail a vehicle (sparks_draw),
+//   - the hand-held tremor's sample (tremor_sample).
+// Use: inside a scene's draw(), with target 0 bound and the viewer rig in the render context.
+// Nothing here fails; a recorded path with fewer than two samples gives no tremor sample.
+// Main thread only, context current.
+#pragma once
+
+#include <cstdint>
+
+#include "base/vec_math.h"
+
+struct render_context;
+struct recorded_path;
+
+// Loads the camera, light and projection into effect p by drawing the 3DS model in model_slot
+// with a draw fraction of 0 (nothing is drawn; texture_a and texture_b go to its samplers),
+// then binds p and p + 1 and enables both stages. Programs are disabled first, the modelview
+// matrix is kept, and face culling is left as it was.
+void effect_prime(render_context& ctx, int model_slot, int32_t texture_a, int32_t texture_b, int p);
+
+// Pushes the modelview matrix and starts an identity texture matrix: the transforms that follow
+// are the object's own.
+void object_matrix_begin();
+// Hands the object's transform to program p as "ModelViewObject" and returns to the modelview
+// matrix, ready for the object's geometry in world coordinates.
+void object_matrix_hand_over(render_context& ctx, int p);
+// Pops what object_matrix_begin pushed.
+void object_matrix_end();
+// Texture and modelview matrices to identity, then the viewer's look-at.
+void camera_look(const render_context& ctx);
+
+// Grey points on a sphere (or its upper half) around `centre`, reseeded with `seed` so every
+// frame draws the same sky. Each star draws `discards` unused numbers, then its grey level
+// 0.2·(r + 0.2)·brightness, then its direction.
+struct star_dome {
+    uint32_t seed = 423423423u;
+    int count = 2500;
+    int discards = 2;
+    bool upper_half = true;
+    vec3 centre = vec3_make(0, -160, 0);
+    float radius = 400;
+    double brightness = 1;
+};
+void star_dome_draw(const star_dome& dome);
+
+// A direction on the sphere of radius 400 (the upper half when upper_half), from three draws.
+vec3 random_sky_direction(bool upper_half);
+
+// The additive glow sprite of the sky texture at `position` (size × size), colour (r, g, b),
+// without depth writes. Leaves blending and texturing off.
+void sky_glow_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double size,
+                   float r, float g, float b);
+// Two additive cloud sprites of 110 × 110 near `position`, drifting along x with t.
+void clouds_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double t);
+
+// Sparks trailing behind a vehicle: `count_full`·fraction untextured squares that start bright
+// orange at `origin` and drift back along -direction, fall, shrink and darken; each cycles with
+// its own phase and speed. Reseeds with 4234234.
+void sparks_draw(const vec3& origin, const vec3& direction, double t, double fraction,
+                 int count_full = 600);
+
+// The recorded hand-held motion at `raw` samples (35 per second of scene time plus the scene's
+// offset): the sample p and its first value d. False with fewer than two samples.
+struct tremor_point {
+    vec3 p = vec3_make(0, 0, 0);
+    double d = 0;
+};
+bool tremor_sample(const recorded_path& path, double raw, tremor_point& out);

@@ -1,0 +1,87 @@
+#include "sequence/sequence_scene.h"
+
+#include <algorithm>
+
+#include "base/show_config.h"
+#include "platform/gl_api.h"
+#include "render/render_context.h"
+#include "render/render_target.h"
+#include "render/shader_effects.h"
+#include "sequence/scene_assets.h"
+
+compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass) {
+    return compositor_programs{blur, combine, final_pass};
+}
+
+sequence_scene::sequence_scene(const scene_timing& t, const compositor_programs& c)
+    : timing(t), compositor(c), running_time(t.start), local_time(t.start) {}
+
+void sequence_scene::load_scene(render_context& ctx) {
+    running_time = timing.start;
+    local_time = timing.start;
+    attach_scene_target_textures(ctx, g_screen.render_width, g_screen.render_height, scene_target_full,
+                                 scene_target_full_b, scene_target_quarter, scene_target_half);
+    scene_assets_load(ctx, assets());
+    after_load(ctx);
+}
+
+double sequence_scene::advance(double* frame_dt) {
+    running_time = std::max(running_time + *frame_dt, timing.floor);
+    return running_time + scene_carry;
+}
+
+bool sequence_scene::time_step(double* frame_dt, frame_state* state) {
+    const double t = advance(frame_dt);
+    local_time = t;
+    const double show_time = sequence_time(t);
+    if (!std::isnan(show_time)) state->sequence_time = show_time;
+    if (t < timing.end) return false;
+    if (!timing.keeps_carry) scene_carry = t - timing.end;
+    const int i = timing.chain;
+    state->finished[i] = 1;
+    // Nothing follows the last scene.
+    state->active[i + 1 < chain_count ? i + 1 : i] = 1;
+    return true;
+}
+
+void sequence_scene::run_frame(double* frame_dt, render_context& ctx, frame_state* state) {
+    const int i = timing.chain;
+    if (state->sequence_mode == 1 && (!state->active[i] || state->finished[i])) return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    ctx.current_frame_state = state;
+    frame_copy = *state;
+    if (time_step(frame_dt, state)) {
+        glPopAttrib();
+        return;
+    }
+    if (scene_drawing_skipped)
+        frame_skipped(local_time);
+    else
+        frame(ctx, local_time);
+    glPopAttrib();
+    if (timing.writes_scene_time) state->scene_time = local_time + scene_carry;
+    glDisable(GL_BLEND);
+    glFlush();
+}
+
+void sequence_scene::frame(render_context& ctx, double t) { composited_frame(ctx, t); }
+
+void sequence_scene::composited_frame(render_context& ctx, double t) {
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    // The picture is added onto the window at the end: clear it first.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bind_render_target(ctx, scene_target_full, 2);
+
+    const frame_finish finish = draw(ctx, t);
+
+    compositor_blur_combine(ctx, compositor, w, h);
+    set_param_float(ctx, compositor.final_pass, "alpha", finish.alpha);
+    set_param_float(ctx, compositor.final_pass, "RightV", finish.right_v);
+    set_param_float(ctx, compositor.final_pass, "UpV", finish.up_v);
+    compositor_finish(ctx, compositor, w, h, finish.r, finish.g, finish.b);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
