@@ -11,6 +11,7 @@
 #include "scenes/part_end.h"
 #include "scenes/part_rail.h"
 #include "scenes/part_truck.h"
+#include "scenes/placeholder_scene.h"
 
 namespace {
 
@@ -21,9 +22,22 @@ public:
         : placeholder_scene(scene_timing{chain, start, end}) {}
 };
 
+// Any scene of the chain with its own clock and hand-over, drawing only its chain colour: the
+// chain's order and time windows, whichever scenes are real.
+template <class scene>
+class coloured : public scene {
+protected:
+    void frame(render_context&, double) override {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const float* c = placeholder_colours[this->timing.chain];
+        glClearColor(c[0], c[1], c[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+};
+
 class scene_chain : public gl_test {
 protected:
-    std::vector<std::unique_ptr<placeholder_scene>> slots;
+    std::vector<std::unique_ptr<sequence_scene>> slots;
 
     void SetUp() override {
         scene_carry = 0;
@@ -78,20 +92,20 @@ TEST_F(scene_chain, successor_draws_in_the_hand_over_frame) {
 }
 
 TEST_F(scene_chain, waiting_scene_keeps_its_start_time) {
-    slots.push_back(std::make_unique<part_rail>());
-    slots.push_back(std::make_unique<part_boat>());
+    slots.push_back(std::make_unique<coloured<part_rail>>());
+    slots.push_back(std::make_unique<coloured<part_boat>>());
     g_frame_state.active[chain_rail] = 1;
     for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(0.25), chain_rail);
     EXPECT_EQ(slots[1]->running_time, -7.0);
     EXPECT_EQ(slots[1]->local_time, -7.0);
 }
 
-TEST_F(scene_chain, stand_ins_run_their_windows_in_chain_order) {
-    slots.push_back(std::make_unique<part_truck>());
-    slots.push_back(std::make_unique<part_rail>());
-    slots.push_back(std::make_unique<part_boat>());
-    slots.push_back(std::make_unique<part_city>());
-    slots.push_back(std::make_unique<part_end>());
+TEST_F(scene_chain, scenes_run_their_windows_in_chain_order) {
+    slots.push_back(std::make_unique<coloured<part_truck>>());
+    slots.push_back(std::make_unique<coloured<part_rail>>());
+    slots.push_back(std::make_unique<coloured<part_boat>>());
+    slots.push_back(std::make_unique<coloured<part_city>>());
+    slots.push_back(std::make_unique<coloured<part_end>>());
     g_frame_state.active[chain_truck] = 1;
 
     std::vector<int> order;

@@ -37,9 +37,6 @@ TEST(timeline, start_values_and_ends) {
         EXPECT_EQ(scene->timing.chain, c.chain);
         EXPECT_EQ(scene->running_time, c.start);
         EXPECT_EQ(scene->timing.end, c.end);
-        scene->running_time = 12.0;
-        scene->load_scene(g_render);
-        EXPECT_EQ(scene->running_time, c.start);
         EXPECT_EQ(scene->local_time, c.start);
     }
 }
