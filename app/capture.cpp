@@ -22,18 +22,11 @@
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
 #include "sequence/parts.h"
+#include "sequence/show_seek.h"
 
 extern char** environ;
 
 namespace {
-
-constexpr int seek_fps = 60;
-
-// First frame number whose clock k / fps is at or after t (a hair of tolerance keeps 20.0 * 60
-// from landing on 1200.0000001).
-int64_t first_frame_at(double t, int fps) {
-    return int64_t(std::ceil(t * fps - 1e-6));
-}
 
 // One past the last frame whose clock does not pass the end of the show: the dispatcher ends the
 // show in the first frame past it, which a capture therefore never runs.
@@ -184,7 +177,7 @@ capture_range capture_frames(const capture_request& request) {
     capture_range r;
     r.first = std::max<int64_t>(1, first_frame_at(request.from, request.fps));
     const int64_t last_possible = frames_in_show(request.fps);
-    r.end = request.to < 0 ? last_possible : std::min(last_possible, first_frame_at(request.to, request.fps));
+    r.end = request.to < 0 ? last_possible : std::min<int64_t>(last_possible, first_frame_at(request.to, request.fps));
     if (r.end < r.first) r.end = r.first;
     return r;
 }
@@ -215,23 +208,6 @@ bool write_png_rgb(const std::string& file_name, const uint8_t* rgb, int width, 
     return std::fclose(f) == 0;
 }
 
-bool seek_show_to(double t) {
-    if (!(t >= 0) || t >= show_end_clock) {
-        std::fprintf(stderr, "talvera: --start %g is outside the show (0 to %g s)\n", t, show_end_clock);
-        return false;
-    }
-    const int64_t target = first_frame_at(t, seek_fps);
-    g_clock.fixed_fps = seek_fps;
-    g_clock.fixed_frame = 0;
-    scene_drawing_skipped = true;
-    for (int64_t k = 1; k < target; ++k) dispatch_frame();
-    scene_drawing_skipped = false;
-    g_clock.fixed_fps = 0;
-    // From here the counter drives the clock again, and the music plays from the clock.
-    g_clock.last_frame_reading = timer_seconds();
-    set_music_position(demo_clock);
-    return true;
-}
 
 bool capture_prepare_output(const capture_request& request) {
     if (capture_output_is_video(request.output)) {

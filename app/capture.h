@@ -8,7 +8,7 @@
 // carries and speed-ups it would have had, and draws nothing.
 //
 // Use: the entry point opens the window (which runs start-up) and then calls run_capture instead
-// of the message loop, or seek_show_to before the message loop. Failures (an output folder that
+// of the message loop, or show_seek_to (sequence/show_seek.h) before the message loop. Failures (an output folder that
 // cannot be made, a file that cannot be written, ffmpeg missing or failing) are printed with the
 // path and end the capture with exit code 1; what was written stays. Escape or closing the
 // window stops a capture cleanly. Main thread only.
@@ -40,10 +40,6 @@ bool capture_prepare_output(const capture_request& request);
 
 // Runs the capture; returns the process exit code.
 int run_capture(const capture_request& request);
-
-// Runs the show's frames without drawing until the clock reaches t (60 steps per second), then
-// hands the clock back to the counter and moves the music there. t beyond the show is refused.
-bool seek_show_to(double t);
 
 // Writes an RGB picture (rows top-down) as PNG; false on failure.
 bool write_png_rgb(const std::string& file_name, const uint8_t* rgb, int width, int height);

@@ -2,6 +2,8 @@
 
 #include "platform/gl_api.h"
 
+#include <string>
+
 #include "app/start_up.h"
 #include "base/process_end.h"
 #include "base/show_config.h"
@@ -10,11 +12,17 @@
 #include "render/render_context.h"
 #include "render/shader_effects.h"
 #include "render/text_billboard.h"
+#include "sequence/diagnostics.h"
+
+gl_capabilities (*gl_capabilities_source)() = gl_capabilities_read;
 
 namespace {
 
-// Basic state, then the whole start-up sequence; start-up either completes or ends the process.
-bool initialise_gl() {
+// Checks that the context has what the renderer needs (the name of what is missing goes into
+// `missing`), then sets the basic state.
+bool initialise_gl(std::string& missing) {
+    missing = gl_missing_feature(gl_capabilities_source());
+    if (!missing.empty()) return false;
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
     glClearDepth(1.0);
@@ -52,10 +60,12 @@ bool create_gl_window(const char* title, int width, int height, int colour_bits,
     g_screen.fullscreen = window_full_screen();
     resize_gl_view(width, height);
     init_cg(g_render);
-    if (!initialise_gl()) {
+    std::string missing;
+    if (!initialise_gl(missing)) {
         release_gl_window();
+        const std::string text = "Initialization Failed.\nThis OpenGL lacks " + missing + ".";
         if (process_end_request(exit_code_failure))
-            show_message_box("ERROR", "Initialization Failed.", message_icon::exclamation);
+            show_message_box("ERROR", text.c_str(), message_icon::exclamation);
         return false;
     }
     // A failed start-up has shown its message and recorded the end.
@@ -68,6 +78,6 @@ bool create_gl_window(const char* title, int width, int height, int colour_bits,
 }
 
 void release_gl_window() {
-    // The frame log (when switched on) is finished here first, once it exists.
+    if (g_config.frame_log) finish_frame_log();
     window_close();
 }

@@ -7,6 +7,12 @@
 // released what existed when it returns false. Main thread only.
 #pragma once
 
+struct gl_capabilities;
+
+// Where create_gl_window reads the context's capabilities from before the feature check; tests
+// put a context without a feature here. The program reads the context itself.
+extern gl_capabilities (*gl_capabilities_source)();
+
 bool create_gl_window(const char* title, int width, int height, int colour_bits, bool full_screen);
 void release_gl_window();
 // Viewport over the window's drawable (a height of 0 counts as 1) and a 45-degree perspective

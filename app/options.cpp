@@ -115,6 +115,14 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
             out.check_assets = true;
         } else if (arg == "--load-report") {
             out.load_report = true;
+        } else if (arg == "--record-state") {
+            out.record_state = true;
+        } else if (arg == "--seek-keys") {
+            out.seek_keys = true;
+        } else if (arg == "--asset-report") {
+            out.asset_report = true;
+        } else if (arg == "--frame-log") {
+            out.frame_log = true;
         } else if (arg == "--frame-times") {
             if (!value || !*value) {
                 error = "--frame-times needs a file name";
@@ -136,6 +144,10 @@ void options_apply_switches(const command_line& options, show_config& config) {
     if (options.has_jump) config.start_jump = options.jump;
     if (options.mute) config.soundtrack = false;
     if (options.has_speed) config.clock_speed = options.speed;
+    if (options.record_state) config.state_recording = true;
+    if (options.seek_keys) config.state_loading = true;
+    if (options.asset_report) config.asset_report = true;
+    if (options.frame_log) config.frame_log = true;
 }
 
 void options_apply_screen(const command_line& options, launcher_settings& screen) {
@@ -174,5 +186,18 @@ const char* options_help_text() {
            "  --load-report   after start-up, print the loading seconds per kind of asset and\n"
            "                  the peak memory\n"
            "  --frame-times FILE  with --capture: one line per drawn frame (frame, clock, scene,\n"
-           "                  milliseconds to draw and read it back) into FILE\n";
+           "                  milliseconds to draw and read it back) into FILE\n"
+           "\n"
+           "Development aids (all off unless given):\n"
+           "  --record-state  record which scene runs when; write state.txt past 450 s and\n"
+           "                  during the closing fade\n"
+           "  --seek-keys     read state.txt at start-up; keys 0..7 jump to 25, 146, 165, 200,\n"
+           "                  302, 265, 287 or 293 s\n"
+           "  --asset-report  write diagnostics/3dsjpglist4.txt after loading and copy every\n"
+           "                  loaded file once into diagnostics/brisel/\n"
+           "  --frame-log     keep the frame rate of the first 240 s; write it, smoothed, to\n"
+           "                  logs/vostrag2.log when the program ends\n"
+           "\n"
+           "While the show plays: left and right arrows jump 10 s back or forward, Page Up and\n"
+           "Page Down to the start of the previous or next scene; escape leaves.\n";
 }

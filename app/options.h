@@ -36,6 +36,10 @@ struct command_line {
     bool check_assets = false; // --check-assets: decode every file the show reads, then exit
     bool load_report = false;  // --load-report: print the seconds per asset kind after start-up
     std::string frame_times;   // --frame-times FILE: a capture's per-frame milliseconds
+    bool record_state = false; // --record-state: the state recorder writes "state.txt"
+    bool seek_keys = false;    // --seek-keys: "state.txt" read at start-up, keys 0..7 seek
+    bool asset_report = false; // --asset-report: the asset report and the copies
+    bool frame_log = false;    // --frame-log: the frame-rate log of the first 240 s
 };
 
 // False when an option is unknown or its value malformed; error then says which.

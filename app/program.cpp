@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
+#include "sequence/show_seek.h"
 
 #ifndef TALVERA_VERSION
 #define TALVERA_VERSION "0"
@@ -123,7 +124,7 @@ int talvera_main(int argc, char** argv) {
         release_gl_window();
         return code;
     }
-    if (options.has_start && !seek_show_to(options.start)) {
+    if (options.has_start && !show_seek_to(options.start)) {
         release_gl_window();
         return 2;
     }

@@ -4,11 +4,14 @@
 
 #include "app/gl_window.h"
 #include "base/process_end.h"
+#include "base/show_config.h"
 #include "platform/window.h"
 #include "render/render_context.h"
+#include "scenes/scene_table.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
 #include "sequence/parts.h"
+#include "sequence/show_seek.h"
 
 
 namespace {
@@ -34,7 +37,23 @@ void append_middle_button_record() {
     debug_text += "MCr :" + triple_text(eye.x, eye.y, eye.z) + "  \n \n";
 }
 
+// The seek keys of the running show: each press jumps once (the key is taken back), exactly as a
+// capture from 0 would show the new time.
+void seek_key_pass() {
+    if (g_config.mode_word == -1 || g_shell.closing) return;
+    double starts[chain_count];
+    for (int i = 0; i < chain_count; ++i) starts[i] = scene_table[i].on_screen_from;
+    double target = -1;
+    if (key_down[vk_left]) target = seek_target_back(demo_clock);
+    if (key_down[vk_right]) target = seek_target_forward(demo_clock);
+    if (key_down[vk_page_up]) target = seek_target_previous_scene(demo_clock, starts, chain_count);
+    if (key_down[vk_page_down]) target = seek_target_next_scene(demo_clock, starts, chain_count);
+    for (int key : {vk_left, vk_right, vk_page_up, vk_page_down}) key_down[key] = 0;
+    if (target >= 0) show_seek_to(target);
+}
+
 void idle_pass() {
+    seek_key_pass();
     bool go_on = true;
     if (g_shell.window_active) go_on = dispatch_frame();
     if ((key_down[vk_escape] || !go_on) && !g_shell.closing) {

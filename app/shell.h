@@ -12,7 +12,8 @@
 struct window_message;
 
 
-// One idle pass of the message loop: a frame while the window is active, the escape check
+// One idle pass of the message loop: the seek keys (arrows, Page Up, Page Down), a frame while
+// the window is active, the escape check
 // (the closing fade starts once, at the clock of the first pass that sees escape), the buffer
 // swap (also while minimised, with no frame drawn) and F1 cleared after one pass.
 void idle_pass();

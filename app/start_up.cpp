@@ -12,7 +12,9 @@
 #include "render/render_target.h"
 #include "scenes/scene_table.h"
 #include "sequence/clock.h"
+#include "sequence/diagnostics.h"
 #include "sequence/dispatcher.h"
+#include "sequence/state_recorder.h"
 
 parts* loading_slot = nullptr;
 double load_time_seconds = 0;
@@ -31,8 +33,7 @@ void draw_loading_progress(double fraction) {
 }  // namespace
 
 bool run_start_up() {
-    // Reading "state.txt" (state-loading switch) and opening the asset report (asset-report
-    // switch) come first here, once they exist.
+    if (g_config.state_loading) read_state_file(state_file_name);
     scene_carry = 0;
     g_render.progress_hook = g_config.defaults ? draw_loading_progress : nullptr;
 
@@ -83,7 +84,7 @@ bool run_start_up() {
     // A capture's clock is its frame number: it neither plays nor follows the music.
     if (g_config.soundtrack && g_clock.fixed_fps == 0) start_soundtrack();
     if (g_process_end.requested) return false;
-    // The asset report (asset-report switch) is written here, once it exists.
+    if (g_config.asset_report) write_asset_report(timer_seconds() - load_start);
     load_time_seconds = timer_seconds() - load_start;
 
     // The loads leave a render target's resolve framebuffer bound; the first scene frame saves
@@ -91,7 +92,7 @@ bool run_start_up() {
     bind_screen(g_render);
 
     clock_start();
-    // The frame log (frame-log switch) opens here, once it exists.
+    if (g_config.frame_log) open_frame_log(frame_log_file_name, frame_log_seconds);
 
     frame_state& fs = g_frame_state;
     fs.mark_pos[0] = fs.mark_pos[1] = fs.mark_pos[2] = 0;

@@ -13,6 +13,10 @@
 extern uint8_t key_down[256];
 constexpr int vk_escape = 0x1B;
 constexpr int vk_f1 = 0x70;
+constexpr int vk_page_up = 0x21;
+constexpr int vk_page_down = 0x22;
+constexpr int vk_left = 0x25;
+constexpr int vk_right = 0x27;
 
 // Middle-button records, three lines per click; put on the clipboard when the closing fade ends.
 extern std::string debug_text;

@@ -33,12 +33,12 @@ bool offscreen_gl_open(int width, int height) {
         g_window = nullptr;
         return false;
     }
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        std::fprintf(stderr, "offscreen GL: GLEW failed\n");
+    const std::string missing = gl_missing_feature(gl_capabilities_read());
+    if (!missing.empty()) {
+        std::fprintf(stderr, "offscreen GL: the context lacks %s\n", missing.c_str());
+        offscreen_gl_close();
         return false;
     }
-    glGetError();  // GLEW may leave an error behind on some drivers
     return true;
 }
 

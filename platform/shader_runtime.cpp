@@ -48,7 +48,7 @@ const char* stage_name(shader_stage stage) {
 
 bool ensure_pipeline() {
     if (g_runtime.pipeline) return true;
-    if (!GLEW_VERSION_4_1 && !GLEW_ARB_separate_shader_objects) {
+    if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_separate_shader_objects")) {
         std::printf("shader runtime: this OpenGL has no separate shader objects\n");
         return false;
     }

@@ -22,7 +22,7 @@
 // does not declare gives a null handle; every setter ignores null handles and parameters of
 // another type, without raising a GL error.
 //
-// Needs a current OpenGL context with GLEW initialised (the pipeline is created on first use).
+// Needs a current OpenGL context (the pipeline is created on first use).
 // Main thread only.
 #pragma once
 

@@ -206,12 +206,6 @@ bool window_open(const char* title, int width, int height, int colour_bits, bool
         release_and_report("Can't Set The PixelFormat(2).");
         return false;
     }
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        release_and_report("Can't Activate The GL Rendering Context.");
-        return false;
-    }
-    glGetError();  // GLEW may leave an error behind on some drivers
 
     // Frames run back to back: the swap must not wait for the display's refresh.
     SDL_GL_SetSwapInterval(0);

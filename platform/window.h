@@ -48,7 +48,7 @@ struct window_display_mode {
 // rates); empty when no display can be opened. Called before any window exists.
 std::vector<window_display_mode> window_display_modes();
 
-// Creates the window and makes its context current; GLEW is initialised on success.
+// Creates the window and makes its context current.
 bool window_open(const char* title, int width, int height, int colour_bits, bool full_screen);
 // True once the window runs full screen (false after the user chose the windowed fallback).
 bool window_full_screen();

@@ -14,10 +14,7 @@ const float placeholder_colours[chain_count][3] = {
 
 placeholder_scene::placeholder_scene(const scene_timing& t) : sequence_scene(t, compositor_programs{}) {}
 
-void placeholder_scene::load_scene(render_context&) {
-    running_time = timing.start;
-    local_time = timing.start;
-}
+void placeholder_scene::load_scene(render_context&) { clock_rewind(); }
 
 void placeholder_scene::frame(render_context&, double) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

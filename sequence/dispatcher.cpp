@@ -10,7 +10,9 @@
 #include "platform/window.h"
 #include "render/render_context.h"
 #include "sequence/clock.h"
+#include "sequence/diagnostics.h"
 #include "sequence/parts.h"
+#include "sequence/state_recorder.h"
 
 dispatcher_state g_dispatch;
 
@@ -47,7 +49,7 @@ double closing_fade_level(double clock, double fade_start, double rate) {
 bool dispatch_frame() {
     if (g_process_end.requested) return true;
     advance_clock_step();
-    // The frame-rate log (when switched on) takes this frame here, once it exists.
+    if (g_config.frame_log) log_frame(1.0 / std::max(frame_dt, frame_log_min_step), demo_clock, 0);
 
     frame_state& fs = g_frame_state;
     fs.cam_pos[0] = fs.cam_pos[1] = fs.cam_pos[2] = 0;
@@ -65,9 +67,9 @@ bool dispatch_frame() {
         fs.sequence_mode = 1;
         for (int i = 0; i < chain_count; ++i)
             if (scene_slots[i]) scene_slots[i]->run_frame(&frame_dt, g_render, &fs);
-        // State recording (when switched on) appends its snapshot here, once it exists.
+        if (g_config.state_recording) record_state();
     }
-    // The seek keys (when switched on) are handled here, once they exist.
+    if (g_config.state_loading) seek_keys();
 
     if (g_config.start_jump > -1 && g_dispatch.frame_counter == 1) {
         double clock = 0;
@@ -81,6 +83,7 @@ bool dispatch_frame() {
     }
 
     if (g_shell.closing) {
+        if (g_config.state_recording) write_state_file(state_file_name);
         const double a = closing_fade_level(demo_clock, g_shell.fade_start, g_config.fade_rate);
         if (g_config.soundtrack)
             g_clock_services.set_volume(-3, int(255.0 - 255.0 * a));

@@ -48,6 +48,8 @@ public:
     // Every file the scene reads, in load order: its load works through this list and the
     // asset check checks it (sequence/scene_assets.h).
     virtual std::vector<scene_asset> assets() { return {}; }
+    // Puts the scene's clock back where load_scene left it (exact seeking starts from there).
+    virtual void clock_rewind() {}
 
     double saved_time = 0;  // touched only by state recording and restoring
 };

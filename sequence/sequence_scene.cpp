@@ -16,9 +16,13 @@ compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t fina
 sequence_scene::sequence_scene(const scene_timing& t, const compositor_programs& c)
     : timing(t), compositor(c), running_time(t.start), local_time(t.start) {}
 
-void sequence_scene::load_scene(render_context& ctx) {
+void sequence_scene::clock_rewind() {
     running_time = timing.start;
     local_time = timing.start;
+}
+
+void sequence_scene::load_scene(render_context& ctx) {
+    clock_rewind();
     attach_scene_target_textures(ctx, g_screen.render_width, g_screen.render_height, scene_target_full,
                                  scene_target_full_b, scene_target_quarter, scene_target_half);
     scene_assets_load(ctx, assets());

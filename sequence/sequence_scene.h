@@ -55,6 +55,7 @@ public:
     // Sets the clock to its start, attaches the render-target textures, loads assets() in order
     // and calls after_load.
     void load_scene(render_context& ctx) override;
+    void clock_rewind() override;
 
     // The clock work of one frame, without drawing: advances the local time, writes the
     // sequence time and, once the local time reaches the end, hands over to the successor
