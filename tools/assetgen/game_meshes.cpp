@@ -160,7 +160,7 @@ obj_object beetle() {
         b.bar({0.4 * s, 2.5, -4.0}, {1.2 * s, 3.6, -5.0}, 0.06, 0.06);  // feelers
         for (int k = 0; k < 3; ++k) {
             const double z = -2.2 + 1.6 * k;
-            const v3 hip{1.4 * s, 1.6, z}, knee{3.3 * s, 2.5, z - 0.5 + 0.5 * k}, foot{4.1 * s, 0, z - 1.0 + 1.0 * k};
+            const v3 hip{1.4 * s, 1.6, z}, knee{3.3 * s, 2.5, z - 0.5 + 0.5 * k}, foot{4.1 * s, 0.15, z - 1.0 + 1.0 * k};
             b.bar(hip, knee, 0.17, 0.17);
             b.bar(knee, foot, 0.13, 0.13);
         }
@@ -296,7 +296,7 @@ obj_object hedgehog() {
     b.obj.name = "hedgehog";
     // The cube diagonal (1, 1, 1) turned to point up: the girders lean 54.7 degrees from it.
     const v3 up = unit({1, 1, 1}), side = unit({1, -1, 0}), back = cross(up, side);
-    const double half = 5.0, lift = half * std::sqrt(1.0 / 3.0) + 0.2;
+    const double half = 5.0, lift = half * std::sqrt(1.0 / 3.0) + 0.37;
     const v3 centre{0, lift, 0};
     const v3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (const v3& a : axes) {
