@@ -7,7 +7,6 @@
 // program's per-face normals point outwards and back-face culling keeps the outer skin.
 // Units are scene units: the road is 8 wide, the rooms stand 24 apart.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 #include <vector>

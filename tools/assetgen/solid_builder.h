@@ -18,10 +18,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/assetgen/obj_writer.h"
+#include "tools/assetgen/procedural.h"
 
 constexpr double solid_pi = 3.14159265358979323846;
 
@@ -33,10 +36,12 @@ inline v3 operator-(v3 a, v3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline v3 operator*(v3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 inline v3 cross(v3 a, v3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline double dot(v3 a, v3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline double length(v3 a) { return std::sqrt(dot(a, a)); }
 inline v3 unit(v3 a) {
     const double l = std::sqrt(dot(a, a));
     return l > 1e-12 ? a * (1.0 / l) : v3{0, 0, 0};
 }
+inline v3 lerp(v3 a, v3 b, double t) { return a + (b - a) * t; }
 
 // A placement: origin plus three axes (columns of a rotation, possibly scaled).
 struct frame {
@@ -100,14 +105,35 @@ inline std::vector<v3> polygon_regular(int n, double r, double phase = 0) {
     return out;
 }
 
+// A cross-section of a loft along x: centre (y, z), half width along z, half height along y.
+struct loft_section {
+    double x, y, z, half_width, half_height;
+};
+
 struct builder {
     obj_object obj;
 
     int add(v3 p) { return obj.vertex_add(float(p.x), float(p.y), float(p.z)); }
+    v3 vertex(int i) const { return {obj.vertices[i].x, obj.vertices[i].y, obj.vertices[i].z}; }
 
     // Quad a b c d wound counter-clockwise seen from the side it faces.
     void quad(int a, int b, int c, int d) { obj.quad_add(a, b, c, d); }
     void tri(int a, int b, int c) { obj.triangle_add(a, b, c); }
+
+    // A quad or triangle (d < 0) wound so that it faces away from `inside`.
+    void face_out(int a, int b, int c, int d, v3 inside) {
+        const v3 p0 = vertex(a), p1 = vertex(b), p2 = vertex(c);
+        v3 centre = (p0 + p1 + p2) * (1.0 / 3);
+        if (d >= 0) centre = (p0 + p1 + p2 + vertex(d)) * 0.25;
+        const bool outward = dot(cross(p1 - p0, p2 - p0), centre - inside) >= 0;
+        if (d < 0) {
+            if (outward) tri(a, b, c);
+            else tri(a, c, b);
+        } else {
+            if (outward) quad(a, b, c, d);
+            else quad(d, c, b, a);
+        }
+    }
 
     // A box whose bottom rectangle (half sizes bx, bz at y = y0) tapers to the top rectangle
     // (tx, tz at y = y1), with the top shifted by (sx, sz): fuel tanks, fenders, the tower floors.
@@ -344,6 +370,80 @@ struct builder {
             quad(i0[k], i0[j], o0[j], o0[k]);  // end at z0
         }
     }
+
+    // A hexahedron from eight corners, corner i at +x side when bit 0 is set, +y for bit 1 and
+    // +z for bit 2 (any convex block: sheared, tapered, skewed).
+    void block(const std::array<v3, 8>& c) {
+        int v[8];
+        v3 centre{0, 0, 0};
+        for (int i = 0; i < 8; ++i) {
+            v[i] = add(c[i]);
+            centre = centre + c[i] * 0.125;
+        }
+        face_out(v[0], v[2], v[6], v[4], centre);
+        face_out(v[1], v[3], v[7], v[5], centre);
+        face_out(v[0], v[1], v[5], v[4], centre);
+        face_out(v[2], v[3], v[7], v[6], centre);
+        face_out(v[0], v[1], v[3], v[2], centre);
+        face_out(v[4], v[5], v[7], v[6], centre);
+    }
+
+    // A convex outline in the frame's x-y plane, extruded along its z from z0 to z1.
+    void prism_convex(const frame& f, const std::vector<std::pair<double, double>>& outline, double z0,
+                      double z1) {
+        const int n = int(outline.size());
+        std::vector<int> back, front;
+        double cx = 0, cy = 0;
+        for (const auto& [x, y] : outline) {
+            back.push_back(add(f.at(x, y, z0)));
+            front.push_back(add(f.at(x, y, z1)));
+            cx += x / n;
+            cy += y / n;
+        }
+        const v3 inside = f.at(cx, cy, 0.5 * (z0 + z1));
+        for (int i = 1; i + 1 < n; ++i) {
+            face_out(back[0], back[i], back[i + 1], -1, inside);
+            face_out(front[0], front[i], front[i + 1], -1, inside);
+        }
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            face_out(back[i], back[j], front[j], front[i], inside);
+        }
+    }
+
+    // A closed tube through cross-sections placed along the frame's x axis (in increasing x).
+    // Each section is a rounded rectangle: a superellipse with exponent `round` (2 = ellipse,
+    // larger = boxier), `sides` corners, the first on top. The ends are closed by fans.
+    void loft(const frame& f, const std::vector<loft_section>& sections, int sides, double round) {
+        std::vector<std::vector<int>> rings;
+        for (const loft_section& s : sections) {
+            std::vector<int> ring;
+            for (int i = 0; i < sides; ++i) {
+                const double a = 2 * solid_pi * i / sides;
+                const double c = std::cos(a), sn = std::sin(a);
+                const double cy = std::copysign(std::pow(std::fabs(c), 2.0 / round), c);
+                const double cz = std::copysign(std::pow(std::fabs(sn), 2.0 / round), sn);
+                ring.push_back(add(f.at(s.x, s.y + s.half_height * cy, s.z + s.half_width * cz)));
+            }
+            rings.push_back(ring);
+        }
+        for (size_t k = 0; k + 1 < sections.size(); ++k) {
+            const loft_section &a = sections[k], &b = sections[k + 1];
+            const v3 inside = f.at(0.5 * (a.x + b.x), 0.5 * (a.y + b.y), 0.5 * (a.z + b.z));
+            for (int i = 0; i < sides; ++i) {
+                const int j = (i + 1) % sides;
+                face_out(rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i], inside);
+            }
+        }
+        for (size_t end : {size_t(0), sections.size() - 1}) {
+            const loft_section& s = sections[end];
+            const double step = end == 0 ? 1 : -1;
+            const v3 inside = f.at(s.x + step, s.y, s.z);
+            const int centre = add(f.at(s.x, s.y, s.z));
+            for (int i = 0; i < sides; ++i)
+                face_out(centre, rings[end][i], rings[end][(i + 1) % sides], -1, inside);
+        }
+    }
 };
 
 // One tetrahedron as one object, the form the debris builder reads: its first face gives the
@@ -371,4 +471,43 @@ inline const int (&cell_tetrahedra(bool odd))[5][4] {
         {0, 1, 2, 4}, {3, 1, 2, 7}, {5, 1, 4, 7}, {6, 2, 4, 7}, {1, 2, 4, 7}};
     static const int odd_split[5][4] = {{1, 0, 3, 5}, {2, 0, 3, 6}, {4, 0, 5, 6}, {7, 3, 5, 6}, {0, 3, 5, 6}};
     return odd ? odd_split : even_split;
+}
+
+// Breaks a convex block (eight corners, bits as in builder::block) into nu x nv x nw lattice
+// cells of five shards each, appended to `out` as "shard<N>" (N = the object's index). Inner
+// lattice points are moved by up to `jitter` of a cell (at most 0.3) so the shards look broken
+// rather than diced; points on the block's faces move only within their face, so the faces stay
+// flat until the block bursts. `seed` varies the breakage between blocks.
+inline void block_shatter(std::vector<obj_object>& out, const std::array<v3, 8>& c, int nu, int nv,
+                          int nw, double jitter, uint32_t seed) {
+    auto corner = [&](int i, int j, int k) {
+        double u = double(i) / nu, v = double(j) / nv, w = double(k) / nw;
+        const int64_t key = (int64_t(i) * 256 + j) * 256 + k;
+        if (i > 0 && i < nu) u += jitter / nu * (2 * lattice_unit(key, 1, seed) - 1);
+        if (j > 0 && j < nv) v += jitter / nv * (2 * lattice_unit(key, 2, seed) - 1);
+        if (k > 0 && k < nw) w += jitter / nw * (2 * lattice_unit(key, 3, seed) - 1);
+        const v3 x00 = lerp(c[0], c[1], u), x10 = lerp(c[2], c[3], u);
+        const v3 x01 = lerp(c[4], c[5], u), x11 = lerp(c[6], c[7], u);
+        return lerp(lerp(x00, x10, v), lerp(x01, x11, v), w);
+    };
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j)
+            for (int k = 0; k < nw; ++k) {
+                v3 cell[8];
+                for (int b = 0; b < 8; ++b)
+                    cell[b] = corner(i + (b & 1), j + ((b >> 1) & 1), k + ((b >> 2) & 1));
+                const int (*split)[4] = cell_tetrahedra((i + j + k) % 2 != 0);
+                for (int t = 0; t < 5; ++t)
+                    out.push_back(tetra_object({cell[split[t][0]], cell[split[t][1]], cell[split[t][2]],
+                                                cell[split[t][3]]},
+                                               "shard" + std::to_string(out.size())));
+            }
+}
+
+// The last object of a shard mesh never becomes a piece: a small spare shard at `inside`, a
+// point hidden within the solid.
+inline void shards_close(std::vector<obj_object>& out, v3 inside, double size = 0.01) {
+    out.push_back(tetra_object({inside, inside + v3{size, 0, 0}, inside + v3{0, size, 0},
+                                inside + v3{0, 0, size}},
+                               "spare"));
 }
