@@ -3,10 +3,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "base/show_config.h"
 
 namespace {
+
+// Paths given on the command line are the user's, relative to where the program was started;
+// the program then moves into its data folder.
+std::string absolute_path(const char* path) {
+    std::error_code error;
+    const std::filesystem::path p = std::filesystem::absolute(path, error);
+    return error ? std::string(path) : p.string();
+}
 
 bool parse_int(const char* text, long low, long high, int& out) {
     if (!text || !*text) return false;
@@ -90,7 +99,7 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
                 return false;
             }
             out.capture = true;
-            out.capture_output = value;
+            out.capture_output = absolute_path(value);
             ++i;
         } else if (arg == "--fps") {
             if (!parse_int(value, 1, 1000, out.fps)) {
@@ -115,6 +124,13 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
             out.check_assets = true;
         } else if (arg == "--load-report") {
             out.load_report = true;
+        } else if (arg == "--data") {
+            if (!value || !*value) {
+                error = "--data needs a folder";
+                return false;
+            }
+            out.data_dir = absolute_path(value);
+            ++i;
         } else if (arg == "--record-state") {
             out.record_state = true;
         } else if (arg == "--seek-keys") {
@@ -128,7 +144,7 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
                 error = "--frame-times needs a file name";
                 return false;
             }
-            out.frame_times = value;
+            out.frame_times = absolute_path(value);
             ++i;
         } else {
             error = "unknown option " + arg + " (talvera --help lists the options)";
@@ -161,7 +177,7 @@ void options_apply_screen(const command_line& options, launcher_settings& screen
 
 const char* options_help_text() {
     return "Usage: talvera [options]\n"
-           "Plays the show; start it from its run directory (build/run/).\n"
+           "Plays the show (or, with --game, the game); leave with escape.\n"
            "\n"
            "  --help          show this text and exit\n"
            "  --version       show the version and exit\n"
@@ -181,6 +197,8 @@ const char* options_help_text() {
            "  --fps N         frames per second of a capture (default 60)\n"
            "  --from T0       first clock second of a capture (default 0)\n"
            "  --to T1         clock second a capture stops before (default: the end of the show)\n"
+           "  --data DIR      the folder of the show's data (default: beside the program,\n"
+           "                  then the installed data folder, then $XDG_DATA_DIRS/talvera)\n"
            "  --check-assets  load and decode every file the show and the game read, list them,\n"
            "                  and exit non-zero if any is missing or unreadable\n"
            "  --load-report   after start-up, print the loading seconds per kind of asset and\n"

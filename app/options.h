@@ -40,6 +40,7 @@ struct command_line {
     bool seek_keys = false;    // --seek-keys: "state.txt" read at start-up, keys 0..7 seek
     bool asset_report = false; // --asset-report: the asset report and the copies
     bool frame_log = false;    // --frame-log: the frame-rate log of the first 240 s
+    std::string data_dir;      // --data DIR: where the show's data is
 };
 
 // False when an option is unknown or its value malformed; error then says which.

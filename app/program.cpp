@@ -6,6 +6,7 @@
 
 #include "app/asset_check.h"
 #include "app/capture.h"
+#include "app/data_dir.h"
 #include "app/gl_window.h"
 #include "app/launcher.h"
 #include "app/options.h"
@@ -93,6 +94,7 @@ int talvera_main(int argc, char** argv) {
         g_config.music_sync = true;
     }
     options_apply_switches(options, g_config);
+    if (!data_dir_enter(options.data_dir)) return 1;
     if (options.check_assets) return check_assets() ? 0 : 1;
     if (options.capture) {
         // A capture runs in a window of its own size, without the launcher and without real

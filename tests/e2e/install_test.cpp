@@ -1,0 +1,101 @@
+// `cmake --install` into a scratch prefix: the installed program finds its data from any folder
+// and draws the same frames as the one in the build's run directory; the desktop entry, the
+// metainfo and the manual page pass their validators; without its data it says where it looked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "child_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string build_dir = TALVERA_BUILD_DIR;
+
+std::string read_bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class install : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        prefix_ = make_temp_folder("prefix");
+        const child_result r = run_child(build_dir, {"cmake", "--install", build_dir, "--prefix", prefix_});
+        installed_ = r.exit_code == 0;
+        install_output_ = r.output;
+    }
+    static void TearDownTestSuite() { fs::remove_all(prefix_); }
+    void SetUp() override { ASSERT_TRUE(installed_) << install_output_; }
+
+    static std::string prefix_;
+    static bool installed_;
+    static std::string install_output_;
+};
+std::string install::prefix_;
+bool install::installed_ = false;
+std::string install::install_output_;
+
+TEST_F(install, everything_goes_to_its_place) {
+    for (const char* path : {"bin/talvera", "share/talvera/meshes/box.3ds", "share/talvera/cgeffects/fragment_bend3.cpp",
+                             "share/talvera/music", "share/applications/talvera.desktop",
+                             "share/metainfo/org.talvera.Talvera.metainfo.xml",
+                             "share/icons/hicolor/48x48/apps/talvera.png",
+                             "share/icons/hicolor/128x128/apps/talvera.png",
+                             "share/icons/hicolor/256x256/apps/talvera.png", "share/man/man6/talvera.6"})
+        EXPECT_TRUE(fs::exists(prefix_ + "/" + path)) << path;
+    EXPECT_FALSE(fs::exists(prefix_ + "/share/talvera/talvera"));
+}
+
+TEST_F(install, the_installed_program_draws_the_same_frame_from_any_folder) {
+    const std::string elsewhere = make_temp_folder("elsewhere");
+    const std::vector<std::string> capture = {"--capture", "frames", "--size", "320x180", "--from", "20", "--to", "20.1"};
+    std::vector<std::string> installed = {prefix_ + "/bin/talvera"};
+    installed.insert(installed.end(), capture.begin(), capture.end());
+    const child_result a = run_child(elsewhere, installed);
+    ASSERT_EQ(a.exit_code, 0) << a.output;
+    // The relative output folder is the user's, not the data folder's.
+    ASSERT_TRUE(fs::exists(elsewhere + "/frames/001200.png")) << a.output;
+
+    const std::string reference = make_temp_folder("reference");
+    std::vector<std::string> built = {TALVERA_BINARY, "--capture", reference + "/frames", "--size", "320x180",
+                                      "--from", "20", "--to", "20.1"};
+    const child_result b = run_child(TALVERA_RUN_DIR, built);
+    ASSERT_EQ(b.exit_code, 0) << b.output;
+    EXPECT_EQ(read_bytes(elsewhere + "/frames/001200.png"), read_bytes(reference + "/frames/001200.png"));
+    fs::remove_all(elsewhere);
+    fs::remove_all(reference);
+}
+
+TEST_F(install, desktop_entry_metainfo_and_manual_page_pass_their_validators) {
+    const child_result desktop =
+        run_child("/", {"desktop-file-validate", prefix_ + "/share/applications/talvera.desktop"});
+    EXPECT_EQ(desktop.exit_code, 0) << desktop.output;
+    EXPECT_EQ(desktop.output.find("error"), std::string::npos) << desktop.output;
+    const child_result meta = run_child(
+        "/", {"appstreamcli", "validate", "--no-net", prefix_ + "/share/metainfo/org.talvera.Talvera.metainfo.xml"});
+    EXPECT_EQ(meta.exit_code, 0) << meta.output;
+    // groff reads the page with every warning on and says nothing.
+    const child_result man = run_child("/", {"groff", "-man", "-ww", "-z", prefix_ + "/share/man/man6/talvera.6"});
+    EXPECT_EQ(man.exit_code, 0) << man.output;
+    EXPECT_EQ(man.output, "");
+    EXPECT_NE(read_bytes(prefix_ + "/share/man/man6/talvera.6").find("\\-\\-capture"), std::string::npos);
+}
+
+TEST(data_folder, a_missing_data_folder_is_named_and_ends_with_1) {
+    const std::string alone = make_temp_folder("alone");
+    fs::copy_file(TALVERA_BINARY, alone + "/talvera");
+    const child_result r = run_child(alone, {"env", "XDG_DATA_DIRS=" + alone + "/nowhere", alone + "/talvera",
+                                             "--capture", "frames", "--to", "0.1"});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot find the show's data"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(alone + "/nowhere/talvera"), std::string::npos) << r.output;
+    const child_result named = run_child(alone, {alone + "/talvera", "--data", alone + "/nothing", "--check-assets"});
+    EXPECT_EQ(named.exit_code, 1) << named.output;
+    EXPECT_NE(named.output.find(alone + "/nothing"), std::string::npos) << named.output;
+    fs::remove_all(alone);
+}
+
+}  // namespace
