@@ -1,13 +1,236 @@
-// Stand-in for the truck scene (chain index 2): keeps its time rules, clears the window to its
-// own colour. Replaced by the real scene.
+// The truck and the train, third scene of the sequence (chain index 2, local time -8 to 66):
+// the camera first follows the motorcycle along a straight road under the stars while a
+// honeycomb of hexagonal columns grows in and waves on both sides of it; a truck with
+// flickering headlights follows the bike, temples float over the road, a crossing sign stands
+// beside it and small honeycomb cells tumble in the air. From local 50.4 a fan of tracks and a
+// bridge appear where a railway crosses the road (x = 1386.2), from 53 a long train runs along
+// the bridge, the truck brakes, its lights die, and at about 61.6 the train strikes the
+// trailer: the stretch that is modelled as shards bursts (the shards near the impact glow), the
+// two remaining halves buckle and a blue-white flare lights up at the train's front. The two
+// seconds from 61 to 63 play three times: at running time 63 and again at 65 the local time
+// steps back from 63 to 61 while the camera's clock q (running time plus carry) moves on, so
+// the crash is seen from three shots, the replays with a spray of dust.
+//
+// Use: a scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene
+// table. The clock, camera, tremor, headlight flicker, truck motion, honeycomb layout and shard
+// parameters are free functions (truck_*) so they can be checked without a GL context.
+//
+// Failure: missing textures or effect files end the program after their loaders' messages; a
+// missing mesh loads empty and draws nothing (an empty shard mesh has no pieces, a halves mesh
+// without two groups draws no halves). A recorded path with fewer than two samples switches
+// the tremor off. Nothing is reported during frames. Main thread only.
 #pragma once
 
-#include "scenes/placeholder_scene.h"
+#include <cstdint>
+#include <vector>
 
-class part_truck : public placeholder_scene {
+#include "base/camera_rig.h"
+#include "base/vec_math.h"
+#include "geometry/mesh.h"
+#include "geometry/recorded_path.h"
+#include "geometry/spline_path.h"
+#include "sequence/sequence_scene.h"
+
+struct render_context;
+
+constexpr double truck_start_time = -8.0;
+constexpr double truck_end_time = 66.0;
+// What the scene adds to its local time for the sequence's time.
+constexpr double truck_sequence_offset = 110.0;
+// Running times at which the local time steps back by 2 s (the crash from 61 to 63 replays).
+constexpr double truck_first_replay = 63.0;
+constexpr double truck_second_replay = 65.0;
+// Where the railway crosses the road (world x), and the point of impact in the truck's frame.
+constexpr double truck_crossing_x = 1386.2;
+constexpr float truck_impact_x = -14.0f, truck_impact_y = 3.1f, truck_impact_z = -1.32f;
+// Shards within this distance of the impact point fly off and glow.
+constexpr double truck_impact_radius = 3.5;
+
+// The local time for a running time r: r + carry, less 2 from r = 63, less 4 from r = 65.
+double truck_local_time(double running, double carry);
+
+// U: the camera's base position along the road, 27 t.
+double truck_cam_base_x(double t);
+
+// A viewpoint in doubles, before it is stored (as floats) in a camera rig.
+struct truck_shot {
+    double eye[3] = {0, 0, 0};
+    double target[3] = {0, 0, 0};
+    double up[3] = {0, 1, 0};
+    int row = -1;  // the row of the shot table that matched last; -1 = the default view
+};
+// The default view, overridden by every row of the shot table whose interval holds the camera
+// clock q (a later row wins). Inside the rows the running time r and the local time t are used
+// as each row says; q does not jump back in the replays, so each pass has its own shot.
+truck_shot truck_camera_shot(double q, double r, double t);
+
+// Strength A and swing B of the hand-held tremor at local t and running time r.
+struct truck_tremor_strength {
+    double a = 0, b = 0;
+};
+truck_tremor_strength truck_tremor_strengths(double t, double r);
+// The raw sample count of local t: 35 t, shifted by 245 samples while 25 <= t < 46.
+double truck_tremor_raw(double t);
+// Moves the camera's target and rolls its up vector by the recorded sample of local t and
+// returns the bend offsets S1, S2 of the final pass. With fewer than two samples the camera is
+// left alone and both offsets are 0 (applied = false).
+struct truck_tremor_result {
+    bool applied = false;
+    uint32_t index = 0;  // the sample used
+    double s1 = 0, s2 = 0;
+};
+truck_tremor_result truck_tremor_apply(double t, double r, const recorded_path& path, camera_rig& camera);
+// "RightV" of the final pass: the tremor's S1 plus a sideways kick as the crash first plays.
+double truck_bend_right(double t, double s1);
+// Near plane at local t (far plane 550).
+double truck_z_near(double t);
+
+// The headlights' stutter: 0 at a = 0, 1 from a = 1 on; above 0.5 in four bursts.
+double truck_flicker(double a);
+// Whether the headlights are lit at local t.
+bool truck_lights_on(double t);
+
+// Road parameter of the truck's front at t (it brakes to 5 units per second after 53.2).
+double truck_road_param(double t);
+// Offset c of the truck's light plane: 0 until 9, then from -20 falling ever faster to 4 units
+// per second, so the plane sweeps back over the truck between about 13 and 18.
+double truck_plane_offset(double t);
+// Height by which the whole truck is raised while it brakes (from 56, settling by 57.1).
+double truck_lift(double t);
+// The engine's shudder: degrees about the truck's x axis.
+double truck_vibration_degrees(double t);
+// H: how far the two halves have buckled (0 before the impact, 2 at the end).
+double truck_halves_buckle(double t);
+// h2 of the shard stretch: how far it has been pushed sideways by the train (0..1).
+double truck_wreck_push(double t);
+
+// Which blocks of the scene draw at local t and running time r.
+struct truck_blocks {
+    bool bike = false;         // the motorcycle and its sparks
+    bool truck_whole = false;  // the intact truck
+    bool truck_wrecked = false;// the two halves and the shards
+    bool bridge = false;       // the bridge track and the train
+    bool wagon = false;        // the wagon behind the train
+    bool fan = false;          // the fan of tracks at the crossing
+    bool road = false;         // the road ribbon (gaps while the camera flies under it)
+    bool bridge_road = false;  // the road drawn with the bridge effect instead of the road effect
+    bool pieces = false;       // the tumbling honeycomb cells
+    bool sign = false;
+    bool temples = false;      // the row of temples
+    bool near_temples = false; // the two temples at the start of the road
+    bool flare = false;        // the glow at the train's front
+    bool spray = false;        // the dust spray of the replays
+};
+truck_blocks truck_blocks_at(double t, double r);
+// Depth factor of the road's side walls (1 until 28, then deep walls that shrink and grow).
+double truck_road_depth(double t);
+
+// One column of the honeycomb as the scene places it (the random draws made in the scene's order).
+struct truck_column {
+    int i = 0, j = 0;
+    bool drawn = true;   // rows 0 and -1 are left out: the lane of the road
+    double doit = 0;     // 2 before the column grows in, 0 once it has
+    double rise = 0;     // vertical wave, in units of 10.2
+    vec3 position{};     // translation after the base (0, -63, 0)
+    bool swings = true;  // no swing from t = 56 on
+    double swing = 0;    // degrees
+    vec3 axis{};         // swing axis
+    float blue = 1;      // blue of the colour (alternating 1 and 0.9)
+};
+// The honeycomb around row base n (the camera's x, plus 91 from t = 9, over 24, at least 5).
+void truck_honeycomb_columns(double t, int n, std::vector<truck_column>& out);
+int truck_honeycomb_base(double t, double eye_x);
+
+// Track parameter of a shard whose rest centre is `centre` (truck frame) and whose random draw
+// is r: the shards near the impact play their flight from 61.4; the others (and 7 per cent of
+// them anyway) barely move, from 61.7.
+double truck_shard_param(const vec3& centre, double r, double t);
+// Grey of a shard whose posed centre lies at distance l from the impact point: 0.3, hotter
+// near the impact after 61.4.
+double truck_shard_grey(double l, double t);
+
+// Builds the road (1680 points along +x from x = -99 at y = -50), the bridge (950 points from
+// z = 449.3 towards -z) and the five fan paths (650 points each, curving apart).
+void truck_paths_build(spline_path& road, spline_path& rail, spline_path fan[5]);
+
+// The shards' launch: for every piece six draws r1..r6, velocity (0, 8 r3 - 3, -(8 r2 + 3 a))
+// with a = 6 r1^3 (r4..r6 unused), no acceleration.
+void truck_shards_launch(mesh& wreck);
+
+class part_truck : public sequence_scene {
 public:
     part_truck();
+    std::vector<scene_asset> assets() override;
+    frame_finish draw(render_context& ctx, double t) override;
+
+    // Slots of the scene.
+    static constexpr int32_t image_base = 2000;
+    static constexpr int32_t box_model = 2000;
+    static constexpr int32_t model_texture = 1;
+    static constexpr int32_t fx_projection = 2002;
+    static constexpr int32_t fx_circle = 2021;
+    static constexpr int32_t fx_blur = 2023;
+    static constexpr int32_t fx_wire = 2027;
+    static constexpr int32_t fx_blur_fov = 2029;
+    static constexpr int32_t fx_bend = 2031;
+    static constexpr int32_t fx_motion_pair = 2036;
+    static constexpr int32_t fx_motion = 2041;
+    static constexpr int32_t fx_hex = 2044;
+    static constexpr int32_t fx_road = 2046;
+    static constexpr int32_t fx_bike = 2048;
+    static constexpr int32_t fx_truck = 2052;
+    static constexpr int32_t fx_truck_light = 2054;
+    static constexpr int32_t fx_hex_piece = 2056;
+    static constexpr int32_t fx_bridge_road = 2058;
+    static constexpr int32_t fx_tholos = 2062;
+    static constexpr int32_t fx_boat_old = 2070;
+    static constexpr int32_t fx_train_old = 2072;
+    static constexpr int32_t fx_wreck = 2074;
+
+    recorded_path tremor_path;
+    mesh hex_piece_mesh;     // "meshes/hex3.obj": the tumbling cells
+    mesh sign_mesh;          // "meshes/sign.obj"
+    mesh tholos_mesh;        // "meshes/tholos.obj"
+    mesh tholos2_mesh;       // "meshes/tholos2.obj", loaded, never drawn
+    mesh honeycomb_mesh;     // "meshes/hex2.obj": one column
+    mesh wreck_mesh;         // "meshes/truckdestruction.obj": its pieces are the shards
+    mesh truck_lights_mesh;  // "meshes/trucklights.obj"
+    mesh truck_halves_mesh;  // "meshes/truck_empty2.obj": groups 0 and 1 are the halves
+    mesh train_long_mesh;    // "meshes/trainlong.obj"
+    spline_path road_path;
+    spline_path rail_path;
+    spline_path fan_paths[5];
+    double cam_base_x = 0;   // U = 27 t
+    bool lights_on = false;  // the headlights in the current frame
+    // The honeycomb column's top (object y) and its radius from axis to corner, read from the
+    // mesh at load for the column effect (which grows each column in from its axis).
+    float column_top = 0, column_radius = 0;
 
 protected:
     double advance(double* frame_dt) override;
+
+private:
+    void after_load(render_context& ctx) override;
+
+    void prime(render_context& ctx, int program);
+    void draw_sky(render_context& ctx, double t);
+    void draw_road(render_context& ctx, double t, const truck_blocks& blocks);
+    void draw_bridge(render_context& ctx, double t, const truck_blocks& blocks);
+    void draw_fan(render_context& ctx, double t, const truck_blocks& blocks);
+    void draw_bike(render_context& ctx, double t);
+    void draw_truck_whole(render_context& ctx, double t);
+    void draw_truck_halves(render_context& ctx, double t);
+    void draw_wreck(render_context& ctx, double t);
+    void draw_train(render_context& ctx, double t, const truck_blocks& blocks);
+    void draw_truck_lights(render_context& ctx, double t);
+    void draw_honeycomb(render_context& ctx, double t, int n);
+    void draw_pieces(render_context& ctx, double t);
+    void draw_sign(render_context& ctx);
+    void draw_temples(render_context& ctx, double t, const truck_blocks& blocks);
+    void draw_sparks(render_context& ctx, double t);
+    void draw_headlight_glow(render_context& ctx, double t);
+    void draw_flare(render_context& ctx, double t);
+    void draw_spray(double t);
+
+    std::vector<truck_column> columns_;  // the honeycomb of the current frame
 };

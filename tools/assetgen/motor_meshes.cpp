@@ -154,12 +154,14 @@ std::vector<obj_object> room_build() {
 
 // A hexagonal column of the honeycomb: corners on the x axis, 8.6 from the axis to a corner
 // (7.45 to a side), so neighbours 13.6 apart along x and 15.2 across fit with a narrow gap. The
-// top, bevelled, is at y = 46; the column reaches down to y = -60.
+// top, bevelled, is at y = 0, so the truck scene's columns (placed 2 above its road, rising and
+// falling by up to 10 and swinging about their tops) make a waving floor beside the road; the
+// column reaches down to y = -106.
 std::vector<obj_object> hex_build() {
     builder b;
     b.obj.name = "hexcolumn";
-    b.cylinder_y(frame_at(0, 0, 0), 8.6, 8.6, -60, 45.2, 6);
-    b.cylinder_y(frame_at(0, 0, 0), 8.6, 7.6, 45.2, 46.0, 6);
+    b.cylinder_y(frame_at(0, 0, 0), 8.6, 8.6, -106, -0.8, 6);
+    b.cylinder_y(frame_at(0, 0, 0), 8.6, 7.6, -0.8, 0.0, 6);
     return {b.obj};
 }
 
