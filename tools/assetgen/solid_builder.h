@@ -74,7 +74,9 @@ inline frame frame_turn_z(v3 o, double deg) {
 
 // A frame whose y axis points along world z (and z along world -y): solids built around the
 // frame's y axis (cylinder_y, lathe) then lie along z, such as shafts and boilers.
-inline frame frame_along_z(double x, double y, double z) { return frame{{x, y, z}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}}; }
+inline frame frame_along_z(double x, double y, double z) {
+    return frame{{x, y, z}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+}
 
 // A frame whose z axis runs from a to b (length |b - a|), with x kept as close as possible to
 // `side` (so limbs and bars keep a predictable roll).
@@ -126,10 +128,11 @@ struct builder {
     // Axis-aligned (in f) box with half sizes hx, hy, hz around the frame's origin.
     void box(const frame& f, double hx, double hy, double hz) { tapered(f, hx, hz, -hy, hx, hz, hy); }
 
-    // Axis-aligned (in f) box between two corners.
-    void box_span(const frame& f, v3 lo, v3 hi) {
-        box(frame_in(f, frame_at(0.5 * (lo.x + hi.x), 0.5 * (lo.y + hi.y), 0.5 * (lo.z + hi.z))),
-            0.5 * (hi.x - lo.x), 0.5 * (hi.y - lo.y), 0.5 * (hi.z - lo.z));
+    // Axis-aligned (in f) box between two opposite corners, given in any order (so a part and
+    // its mirror image on the other side share one call with the side's sign).
+    void box_span(const frame& f, v3 a, v3 b) {
+        box(frame_in(f, frame_at(0.5 * (a.x + b.x), 0.5 * (a.y + b.y), 0.5 * (a.z + b.z))),
+            0.5 * std::fabs(b.x - a.x), 0.5 * std::fabs(b.y - a.y), 0.5 * std::fabs(b.z - a.z));
     }
 
     // A box from a to b (along the frame_between z axis) with half width w (x) and half
@@ -210,8 +213,8 @@ struct builder {
             const double b = -solid_pi / 2 + solid_pi * s / stacks;
             for (int i = 0; i < slices; ++i) {
                 const double a = 2 * solid_pi * i / slices;
-                idx.push_back(add(f.at(rx * std::cos(b) * std::sin(a), ry * std::sin(b),
-                                       rz * std::cos(b) * std::cos(a))));
+                idx.push_back(add(
+                    f.at(rx * std::cos(b) * std::sin(a), ry * std::sin(b), rz * std::cos(b) * std::cos(a))));
             }
         }
         for (int i = 0; i < slices; ++i) {
@@ -323,8 +326,8 @@ struct builder {
     // A prism with a hole: outer and inner outlines (same number of points, both
     // counter-clockwise seen from +z) extruded along the frame's z axis from z0 to z1. Rings,
     // hexagonal cells, eyes of rods.
-    void prism_holed(const frame& f, const std::vector<v3>& outer, const std::vector<v3>& inner,
-                     double z0, double z1) {
+    void prism_holed(const frame& f, const std::vector<v3>& outer, const std::vector<v3>& inner, double z0,
+                     double z1) {
         const size_t n = outer.size();
         std::vector<int> o0, o1, i0, i1;
         for (size_t k = 0; k < n; ++k) {
@@ -364,7 +367,8 @@ inline obj_object tetra_object(std::array<v3, 4> c, const std::string& name) {
 // (1: +x, 2: +y, 4: +z). Neighbouring cells must take opposite `odd` values so that the
 // diagonals of their shared faces match and the pieces fit without gaps.
 inline const int (&cell_tetrahedra(bool odd))[5][4] {
-    static const int even_split[5][4] = {{0, 1, 2, 4}, {3, 1, 2, 7}, {5, 1, 4, 7}, {6, 2, 4, 7}, {1, 2, 4, 7}};
+    static const int even_split[5][4] = {
+        {0, 1, 2, 4}, {3, 1, 2, 7}, {5, 1, 4, 7}, {6, 2, 4, 7}, {1, 2, 4, 7}};
     static const int odd_split[5][4] = {{1, 0, 3, 5}, {2, 0, 3, 6}, {4, 0, 5, 6}, {7, 3, 5, 6}, {0, 3, 5, 6}};
     return odd ? odd_split : even_split;
 }

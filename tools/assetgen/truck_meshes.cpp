@@ -43,11 +43,10 @@ void wheel_add(builder& b, double x, double z, double width) {
 void trailer_sides_add(builder& b, double x0, double x1) {
     for (double side : {-1.0, 1.0}) {
         const double z_in = side * body_half, z_out = side * (body_half + 0.035);
-        const double zlo = std::min(z_in, z_out), zhi = std::max(z_in, z_out);
-        b.box_span(frame{}, {x0, body_y1 - 0.16, zlo}, {x1, body_y1, zhi});
-        b.box_span(frame{}, {x0, body_y0, zlo}, {x1, body_y0 + 0.18, zhi});
+        b.box_span(frame{}, {x0, body_y1 - 0.16, z_in}, {x1, body_y1, z_out});
+        b.box_span(frame{}, {x0, body_y0, z_in}, {x1, body_y0 + 0.18, z_out});
         for (double x = x1 - 0.5; x > x0 + 0.2; x -= 1.15)
-            b.box_span(frame{}, {x - 0.05, body_y0 + 0.18, zlo}, {x + 0.05, body_y1 - 0.16, zhi});
+            b.box_span(frame{}, {x - 0.05, body_y0 + 0.18, z_in}, {x + 0.05, body_y1 - 0.16, z_out});
     }
 }
 
@@ -70,14 +69,13 @@ obj_object front_half() {
     // Side windows framed by door posts, on both sides.
     for (double side : {-1.0, 1.0}) {
         const double z0 = side * 1.25, z1 = side * 1.3;
-        const double zlo = std::min(z0, z1), zhi = std::max(z0, z1);
-        b.box_span(world, {-1.75, 2.2, zlo}, {-1.65, 3.75, zhi});
-        b.box_span(world, {-2.6, 2.15, zlo}, {-0.5, 2.25, zhi});
-        b.box_span(world, {-2.6, 3.65, zlo}, {-0.7, 3.75, zhi});
+        b.box_span(world, {-1.75, 2.2, z0}, {-1.65, 3.75, z1});
+        b.box_span(world, {-2.6, 2.15, z0}, {-0.5, 2.25, z1});
+        b.box_span(world, {-2.6, 3.65, z0}, {-0.7, 3.75, z1});
         // Mirror on its arm, and the step under the door.
         b.bar({-0.5, 3.2, side * 1.25}, {-0.35, 3.2, side * 1.55}, 0.03, 0.03, {0, 1, 0});
         b.box_span(world, {-0.45, 2.5, side * 1.5 - 0.05}, {-0.3, 3.3, side * 1.5 + 0.05});
-        b.box_span(world, {-1.9, 0.65, std::min(side * 1.0, side * 1.28)}, {-1.2, 0.75, std::max(side * 1.0, side * 1.28)});
+        b.box_span(world, {-1.9, 0.65, side * 1.0}, {-1.2, 0.75, side * 1.28});
     }
     // Grille slats, lamp housings and bumper on the front face.
     for (int k = 0; k < 5; ++k)
@@ -86,15 +84,13 @@ obj_object front_half() {
         b.box_span(world, {-0.27, 1.25, side * 1.0 - 0.24}, {-0.16, 1.55, side * 1.0 + 0.24});
     b.box_span(world, {-0.4, 0.55, -1.3}, {-0.12, 1.05, 1.3});
     // Chassis rails, fuel tank, exhaust stack, fifth wheel, mudguards.
-    for (double side : {-1.0, 1.0})
-        b.box_span(world, {-7.0, 0.75, std::min(side * 0.45, side * 0.6)}, {-0.5, 1.05, std::max(side * 0.45, side * 0.6)});
+    for (double side : {-1.0, 1.0}) b.box_span(world, {-7.0, 0.75, side * 0.45}, {-0.5, 1.05, side * 0.6});
     b.cylinder_x(frame_at(-3.15, 0.85, -1.0), 0.33, 0.45, 12);
     b.cylinder_y(frame_at(-2.85, 0, 1.05), 0.1, 0.1, 1.2, 4.4, 8);
     b.box_span(world, {-5.7, 1.05, -0.8}, {-4.7, 1.17, 0.8});
     for (double side : {-1.0, 1.0}) {
-        const double zlo = std::min(side * 0.6, side * 1.3), zhi = std::max(side * 0.6, side * 1.3);
-        b.box_span(world, {-6.5, 1.17, zlo}, {-3.95, 1.25, zhi});
-        b.box_span(world, {-1.95, 1.2, std::min(side * 0.8, side * 1.28)}, {-0.95, 1.28, std::max(side * 0.8, side * 1.28)});
+        b.box_span(world, {-6.5, 1.17, side * 0.6}, {-3.95, 1.25, side * 1.3});
+        b.box_span(world, {-1.95, 1.2, side * 0.8}, {-0.95, 1.28, side * 1.28});
     }
     // Wheels: a steered front axle and two driven axles with dual tyres.
     for (double side : {-1.0, 1.0}) {
@@ -106,7 +102,7 @@ obj_object front_half() {
     b.box_span(world, {shard_x1, body_y0, -body_half}, {trailer_front, body_y1, body_half});
     trailer_sides_add(b, shard_x1, trailer_front);
     for (double side : {-1.0, 1.0}) {
-        b.box_span(world, {shard_x1, 1.0, std::min(side * 0.5, side * 0.62)}, {-4.2, body_y0, std::max(side * 0.5, side * 0.62)});
+        b.box_span(world, {shard_x1, 1.0, side * 0.5}, {-4.2, body_y0, side * 0.62});
         b.box_span(world, {-6.35, 0.2, side * 0.9 - 0.08}, {-6.2, 1.0, side * 0.9 + 0.08});
         b.box_span(world, {-6.45, 0.0, side * 0.9 - 0.18}, {-6.1, 0.2, side * 0.9 + 0.18});
     }
@@ -121,9 +117,8 @@ obj_object rear_half() {
     b.box_span(world, {trailer_rear, body_y0, -body_half}, {shard_x0, body_y1, body_half});
     trailer_sides_add(b, trailer_rear, shard_x0);
     for (double side : {-1.0, 1.0}) {
-        b.box_span(world, {-23.8, 1.0, std::min(side * 0.5, side * 0.62)}, {shard_x0, body_y0, std::max(side * 0.5, side * 0.62)});
-        const double zlo = std::min(side * 0.6, side * 1.3), zhi = std::max(side * 0.6, side * 1.3);
-        b.box_span(world, {-22.7, 1.2, zlo}, {-18.7, 1.28, zhi});
+        b.box_span(world, {-23.8, 1.0, side * 0.5}, {shard_x0, body_y0, side * 0.62});
+        b.box_span(world, {-22.7, 1.2, side * 0.6}, {-18.7, 1.28, side * 1.3});
         for (double x : {-19.3, -20.6, -21.9}) wheel_add(b, x, side * 0.95, 0.62);
     }
     // Doors: hinges and lock bars on the back, a frame round the edge.
@@ -135,7 +130,7 @@ obj_object rear_half() {
     b.box_span(world, {-23.95, 0.45, -1.2}, {-23.75, 0.62, 1.2});
     for (double side : {-1.0, 1.0}) {
         b.box_span(world, {-23.9, 0.62, side * 0.7 - 0.06}, {-23.8, body_y0, side * 0.7 + 0.06});
-        b.box_span(world, {-24.05, 1.45, std::min(side * 0.85, side * 1.22)}, {-24.0, 1.72, std::max(side * 0.85, side * 1.22)});
+        b.box_span(world, {-24.05, 1.45, side * 0.85}, {-24.0, 1.72, side * 1.22});
     }
     return b.obj;
 }
@@ -174,13 +169,15 @@ std::vector<obj_object> shard_stretch() {
         for (int j = 0; j + 1 < int(ys.size()); ++j)
             for (int k = 0; k + 1 < int(zs.size()); ++k) {
                 v3 c[8];
-                for (int b = 0; b < 8; ++b) c[b] = corner(i + (b & 1), j + ((b >> 1) & 1), k + ((b >> 2) & 1));
+                for (int b = 0; b < 8; ++b)
+                    c[b] = corner(i + (b & 1), j + ((b >> 1) & 1), k + ((b >> 2) & 1));
                 for (const auto& t : cell_tetrahedra((i + j + k) % 2))
                     objects.push_back(tetra_object({c[t[0]], c[t[1]], c[t[2]], c[t[3]]},
                                                    "shard" + std::to_string(objects.size())));
             }
     // The last object of a debris mesh never becomes a piece: a small spare inside the stretch.
-    objects.push_back(tetra_object({v3{-14, 2.8, 0}, v3{-13.9, 2.8, 0}, v3{-14, 2.9, 0}, v3{-14, 2.8, 0.1}}, "spare"));
+    objects.push_back(
+        tetra_object({v3{-14, 2.8, 0}, v3{-13.9, 2.8, 0}, v3{-14, 2.9, 0}, v3{-14, 2.8, 0.1}}, "spare"));
     return objects;
 }
 
@@ -200,9 +197,9 @@ std::vector<obj_object> lamps() {
         marker.box_span(world, {-0.78, 3.75, z - 0.08}, {-0.66, 3.86, z + 0.08});
     }
     for (double side : {-1.0, 1.0}) {
-        const double zlo = std::min(side * 1.34, side * 1.38), zhi = std::max(side * 1.34, side * 1.38);
-        for (double x : {-5.0, -8.2, -19.9, -23.2}) marker.box_span(world, {x - 0.1, 1.42, zlo}, {x + 0.1, 1.56, zhi});
-        marker.box_span(world, {-24.09, 1.48, std::min(side * 0.88, side * 1.19)}, {-24.04, 1.69, std::max(side * 0.88, side * 1.19)});
+        for (double x : {-5.0, -8.2, -19.9, -23.2})
+            marker.box_span(world, {x - 0.1, 1.42, side * 1.34}, {x + 0.1, 1.56, side * 1.38});
+        marker.box_span(world, {-24.09, 1.48, side * 0.88}, {-24.04, 1.69, side * 1.19});
     }
     return {head.obj, marker.obj};
 }
@@ -245,8 +242,15 @@ std::vector<obj_object> crossing_sign() {
 // A column on the temple floor: base, tapering shaft and capital, `height` tall at (x, z).
 void column_add(builder& b, double x, double z, double r, double height) {
     b.lathe(frame_at(x, 0, z),
-            {{0, 0}, {r * 1.25, 0}, {r * 1.25, 0.22}, {r, 0.34}, {r * 0.84, height - 0.45},
-             {r * 1.2, height - 0.2}, {r * 1.3, height - 0.2}, {r * 1.3, height}, {0, height}},
+            {{0, 0},
+             {r * 1.25, 0},
+             {r * 1.25, 0.22},
+             {r, 0.34},
+             {r * 0.84, height - 0.45},
+             {r * 1.2, height - 0.2},
+             {r * 1.3, height - 0.2},
+             {r * 1.3, height},
+             {0, height}},
             10, solid_pi / 10);
 }
 
@@ -263,7 +267,9 @@ void ring_add(builder& b, double r_in, double r_out, double y0, double y1, int s
 std::vector<obj_object> tholos_build() {
     builder b;
     b.obj.name = "tholos";
-    b.lathe(frame{}, {{0, -1.2}, {7.6, -1.2}, {7.6, -0.8}, {7.2, -0.8}, {7.2, -0.4}, {6.8, -0.4}, {6.8, 0}, {0, 0}}, 40);
+    b.lathe(frame{},
+            {{0, -1.2}, {7.6, -1.2}, {7.6, -0.8}, {7.2, -0.8}, {7.2, -0.4}, {6.8, -0.4}, {6.8, 0}, {0, 0}},
+            40);
     for (int k = 0; k < 20; ++k) {
         const double a = 2 * solid_pi * (k + 0.5) / 20;
         column_add(b, 6.0 * std::cos(a), 6.0 * std::sin(a), 0.42, 7.8);
@@ -305,7 +311,8 @@ std::vector<obj_object> monopteros_build() {
     dome.push_back({0.35, 11.8});
     dome.push_back({0, 12.1});
     b.lathe(frame{}, dome, 36);
-    b.lathe(frame{}, {{0, 0}, {0.9, 0}, {0.9, 0.2}, {0.7, 0.3}, {0.7, 1.1}, {0.95, 1.25}, {0.95, 1.4}, {0, 1.4}}, 16);
+    b.lathe(frame{},
+            {{0, 0}, {0.9, 0}, {0.9, 0.2}, {0.7, 0.3}, {0.7, 1.1}, {0.95, 1.25}, {0.95, 1.4}, {0, 1.4}}, 16);
     return {b.obj};
 }
 
@@ -316,10 +323,8 @@ bool truck_meshes_write(const std::string& run_dir) {
     return obj_write(dir + "/truck.obj", {front, shard_stretch_whole(), rear}) &&
            obj_write(dir + "/truck_empty2.obj", {rear, front}) &&
            obj_write(dir + "/truckdestruction.obj", shard_stretch()) &&
-           obj_write(dir + "/trucklights.obj", lamps()) &&
-           obj_write(dir + "/hex3.obj", honeycomb_piece()) &&
-           obj_write(dir + "/sign.obj", crossing_sign()) &&
-           obj_write(dir + "/tholos.obj", tholos_build()) &&
+           obj_write(dir + "/trucklights.obj", lamps()) && obj_write(dir + "/hex3.obj", honeycomb_piece()) &&
+           obj_write(dir + "/sign.obj", crossing_sign()) && obj_write(dir + "/tholos.obj", tholos_build()) &&
            obj_write(dir + "/tholos2.obj", monopteros_build());
 }
 
