@@ -697,7 +697,10 @@ void part_rail::draw_hands(render_context& ctx, double t) {
     glScalef(1, 1, -1);
     glColor3f(0.15f, 0.2f, 0.25f);
     object_matrix_hand_over(ctx, p);
+    // The mirror image winds its faces the other way round; its outside faces the viewer.
+    glFrontFace(GL_CW);
     if (t < 27.5) mesh_draw(hand_mesh);
+    glFrontFace(GL_CCW);
     object_matrix_end();
 }
 

@@ -51,8 +51,8 @@ void main()
         float flicker = 0.45 + 0.8 * noise(vec3(p.x * 0.8, p.y * 0.5, along * 0.35));
         float heat = clamp(fireplacealpha, 0.0, 1.0) * (core + 0.6 * tail) * flicker;
         vec3 fire = mix(vec3(1.0, 0.25, 0.04), vec3(1.0, 0.75, 0.35), clamp(core * flicker, 0.0, 1.0));
-        col += fire * heat * (0.6 + 0.6 * top);
-        glow += fire * heat * 0.9;
+        col += fire * heat * (0.4 + 0.5 * top);
+        glow += fire * heat * 0.5;
     } else {
         col = base * (0.1 + 0.3 * diffuse) + 0.3 * spec;
         glow = (0.25 + 2.5 * clamp(focus, 0.0, 1.0)) * (0.3 + rim) * vec3(0.45, 0.65, 0.8) * 0.5;
