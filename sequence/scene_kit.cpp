@@ -144,3 +144,42 @@ bool tremor_sample(const recorded_path& path, double raw, tremor_point& out) {
     out.d = path.first_values[idx];
     return true;
 }
+
+void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base, double t, bool facing) {
+    for (int i = 0; i < 3; ++i) {
+        glPushMatrix();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glTranslatef(base.x, base.y, base.z);
+        glTranslatef(0, 0, float(11 * std::sin(4 * i + 0.8 * t) + 30 * i));
+        if (i == 2)
+            glColor3f(0.05f, 0.04f, 0.04f);
+        else
+            glColor3f(0.03f, 0.05f, 0.08f);
+        glEnable(GL_TEXTURE_2D);
+        bind_texture(ctx, texture_slot);
+        draw_billboard(i == 2 ? -40.0 : 40.0 * i - 48, 90, 90, facing);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glPopMatrix();
+    }
+}
+
+void flare_column_draw(render_context& ctx, int32_t texture_slot, double size) {
+    glEnable(GL_TEXTURE_2D);
+    bind_texture(ctx, texture_slot);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    for (int i = 0; i < 30; ++i) {
+        const double w = i / 30.0;
+        const double c = i == 0 ? 3 : 1 - w;
+        glColor3f(float(0.03 * c), float(0.04 * c), float(0.06 * c));
+        glPushMatrix();
+        glTranslatef(0, 0, float(-0.6 * i));
+        const double s = size * (1 + 1.4 * w);
+        draw_billboard(0, s, s, true);
+        glPopMatrix();
+    }
+    glDepthMask(GL_TRUE);
+}

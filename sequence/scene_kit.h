@@ -71,3 +71,13 @@ struct tremor_point {
     double d = 0;
 };
 bool tremor_sample(const recorded_path& path, double raw, tremor_point& out);
+
+// Three additive cloud sprites of 90 × 90 at `base`, bobbing along z with t (the third one
+// warmer and turned differently). With facing false they lie in the world's xy plane.
+void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base, double t, bool facing);
+
+// A column of thirty additive glow sprites running from the current position towards -z (a lamp
+// or a flare seen along a track): the first one three times as bright, the rest fading and
+// growing to 2.4 times `size` along the column. Without depth writes; leaves texturing and
+// blending on (GL_ONE, GL_ONE).
+void flare_column_draw(render_context& ctx, int32_t texture_slot, double size);

@@ -1,0 +1,20 @@
+#version 120
+// The head that looms over the track: a dark, stone-like face in the colour set with glColor,
+// fine horizontal bands of light crossing it (world y) and a strong cold rim that goes to the
+// glow output, so the head reads as a silhouette against the night.
+void main()
+{
+    vec3 p = gl_TexCoord[0].xyz;
+    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
+    if (!gl_FrontFacing) n = -n;
+    vec3 to_eye = normalize(gl_TexCoord[2].xyz - p);
+    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    float diffuse = max(dot(n, moon), 0.0);
+    float rim = pow(1.0 - abs(dot(n, to_eye)), 2.0);
+    float bands = smoothstep(0.82, 1.0, 0.5 + 0.5 * sin(p.y * 2.2));
+
+    vec3 col = gl_Color.rgb * (0.25 + 1.6 * diffuse);
+    vec3 glow = rim * vec3(0.45, 0.65, 0.95) * 0.8 + bands * vec3(0.3, 0.45, 0.6) * 0.35;
+    gl_FragData[0] = vec4(col + glow * 0.6, 1.0);
+    gl_FragData[1] = vec4(glow, 1.0);
+}
