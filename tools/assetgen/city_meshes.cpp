@@ -116,10 +116,13 @@ std::vector<tower> city_layout() {
             const double pick = rng.unit(), keep = rng.unit();
             // Taller towers towards the middle of the city, a few needles among them; beyond
             // x = +-250 the city thins out into lower outskirts.
-            const double centre = std::exp(-(t.x * t.x) / (2 * 160.0 * 160) - (t.z + 200) * (t.z + 200) / (2 * 330.0 * 330));
+            const double mid_z = t.z + 200;
+            const double centre = std::exp(-t.x * t.x / (2 * 160.0 * 160) - mid_z * mid_z / (2 * 330.0 * 330));
             double top = 30 + 170 * centre * std::pow(rng.unit(), 0.8) + 40 * rng.unit();
             if (rng.unit() < 0.06) top += 60;
-            t.style = pick < 0.5 ? tower_style::slab : pick < 0.78 ? tower_style::octagon : tower_style::twist;
+            t.style = pick < 0.5    ? tower_style::slab
+                      : pick < 0.78 ? tower_style::octagon
+                                    : tower_style::twist;
             const double outskirts = std::max(std::fabs(t.x) - 250, 0.0) / 180;
             if (keep < outskirts) continue;
             // A bay between the city and its eastern outskirts keeps the last view's camera,

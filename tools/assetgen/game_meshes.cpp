@@ -108,7 +108,8 @@ obj_object track_segment() {
             int v[8];
             for (int n = 0; n < 8; ++n)
                 v[n] = b.add(corner(i + (n & 1), k + ((n >> 2) & 1), n & 2 ? outer : track_radius));
-            const v3 inside = corner(i, k, track_radius + 0.4) + (corner(i + 1, k + 1, track_radius + 0.4) - corner(i, k, track_radius + 0.4)) * 0.5;
+            const double mid = track_radius + 0.4;
+            const v3 inside = lerp(corner(i, k, mid), corner(i + 1, k + 1, mid), 0.5);
             b.face_out(v[0], v[1], v[5], v[4], inside);  // the surface, facing the axis
             b.face_out(v[2], v[3], v[7], v[6], inside);  // the outside
             if (!solid(i - 1, k)) b.face_out(v[0], v[2], v[6], v[4], inside);
@@ -139,8 +140,8 @@ obj_object saucer() {
     b.box(frame_at(0, 2.45, -1.0), 0.5, 0.35, 0.6);
     for (int k = 0; k < 3; ++k) {
         const double a = 2 * pi * k / 3 + pi / 2;
-        b.bar({3.1 * std::cos(a), 2.4, 3.1 * std::sin(a)}, {3.6 * std::cos(a), 1.2, 3.6 * std::sin(a)}, 0.1, 0.35,
-              {-std::sin(a), 0, std::cos(a)});
+        const v3 out{std::cos(a), 0, std::sin(a)};
+        b.bar(out * 3.1 + v3{0, 2.4, 0}, out * 3.6 + v3{0, 1.2, 0}, 0.1, 0.35, {-out.z, 0, out.x});
     }
     return b.obj;
 }
@@ -160,7 +161,8 @@ obj_object beetle() {
         b.bar({0.4 * s, 2.5, -4.0}, {1.2 * s, 3.6, -5.0}, 0.06, 0.06);  // feelers
         for (int k = 0; k < 3; ++k) {
             const double z = -2.2 + 1.6 * k;
-            const v3 hip{1.4 * s, 1.6, z}, knee{3.3 * s, 2.5, z - 0.5 + 0.5 * k}, foot{4.1 * s, 0, z - 1.0 + 1.0 * k};
+            const v3 hip{1.4 * s, 1.6, z}, knee{3.3 * s, 2.5, z - 0.5 + 0.5 * k};
+            const v3 foot{4.1 * s, 0.15, z - 1.0 + 1.0 * k};
             b.bar(hip, knee, 0.17, 0.17);
             b.bar(knee, foot, 0.13, 0.13);
         }
@@ -199,7 +201,8 @@ obj_object jumper() {
     for (int s = 0; s < turns * per_turn; ++s) {
         auto at = [&](int n) {
             const double a = 2 * pi * n / per_turn;
-            return v3{coil_r * std::cos(a), 0.4 + (coil_top - 0.4) * n / (turns * per_turn), coil_r * std::sin(a)};
+            const double y = 0.4 + (coil_top - 0.4) * n / (turns * per_turn);
+            return v3{coil_r * std::cos(a), y, coil_r * std::sin(a)};
         };
         b.bar(at(s), at(s + 1), 0.13, 0.13, {0, 1, 0});
     }
@@ -296,7 +299,7 @@ obj_object hedgehog() {
     b.obj.name = "hedgehog";
     // The cube diagonal (1, 1, 1) turned to point up: the girders lean 54.7 degrees from it.
     const v3 up = unit({1, 1, 1}), side = unit({1, -1, 0}), back = cross(up, side);
-    const double half = 5.0, lift = half * std::sqrt(1.0 / 3.0) + 0.2;
+    const double half = 5.0, lift = half * std::sqrt(1.0 / 3.0) + 0.37;
     const v3 centre{0, lift, 0};
     const v3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (const v3& a : axes) {

@@ -3,11 +3,12 @@
 //
 // Frame of all four files: units of about a metre; the origin on the ground under the main
 // rotor mast, so the skids stand on y = 0 (the city parks the machine with its origin on a
-// tower roof, and the game puts the origin on the track); +y up; the nose towards -x and the
+// tower roof; in the game the origin is its place on the track); +y up; the nose towards -x and the
 // tail towards +x (the scenes turn the machine 90 degrees about y to fly it along +z, and the
 // damaged nose is the low-x end that sheds its shards first). The main rotor turns about the
 // y axis through the origin; the tail rotor sits on the -z side of the fin and turns about the
-// z axis through its hub (9.07, 2.82, -0.44), where the scenes pivot it.
+// z axis through its hub (9.07, 2.82, -0.44), where the scenes pivot it. The machine is 14.2
+// long (nose at x = -4.25), the main rotor 11 across at y = 3.42.
 //
 //   helicopter.obj   groups: 0 tail rotor, 1 main rotor, 2 body
 //   hellicrash2.obj  groups: 0 body with the nose broken open, 1 damaged main rotor, 2 tail rotor
@@ -160,15 +161,16 @@ void rotor_hub_add(builder& b) {
 }
 
 // One blade from the hub outwards at `deg` degrees about y, following `bend` (a list of
-// (distance from the axis, height) points, so a blade can droop or fold), chord 0.32.
+// (distance from the axis, height) points, so a blade can droop or fold), with a chord of
+// 2 * half_chord (0.32 for a whole blade).
 void blade_add(builder& b, double deg, const std::vector<std::pair<double, double>>& bend,
-               double chord = 0.16) {
+               double half_chord = 0.16) {
     const double a = deg * pi / 180.0;
     const v3 dir{std::cos(a), 0, std::sin(a)}, side{-std::sin(a), 0, std::cos(a)};
     for (size_t k = 0; k + 1 < bend.size(); ++k) {
         const v3 p0 = dir * bend[k].first + v3{0, bend[k].second, 0};
         const v3 p1 = dir * bend[k + 1].first + v3{0, bend[k + 1].second, 0};
-        b.bar(p0, p1, chord, 0.025, side);
+        b.bar(p0, p1, half_chord, 0.025, side);
     }
 }
 

@@ -345,7 +345,8 @@ inline void block_shatter(std::vector<obj_object>& out, const std::array<v3, 8>&
         for (int j = 0; j < nv; ++j)
             for (int k = 0; k < nw; ++k) {
                 v3 cell[8];
-                for (int b = 0; b < 8; ++b) cell[b] = corner(i + (b & 1), j + ((b >> 1) & 1), k + ((b >> 2) & 1));
+                for (int b = 0; b < 8; ++b)
+                    cell[b] = corner(i + (b & 1), j + ((b >> 1) & 1), k + ((b >> 2) & 1));
                 const int (*split)[4] = shard_split(i + j + k);
                 for (int t = 0; t < 5; ++t)
                     out.push_back(shard_object({cell[split[t][0]], cell[split[t][1]], cell[split[t][2]],
