@@ -29,8 +29,8 @@ void main()
         bands = pow(0.5 + 0.5 * sin(6.2831853 * (p.y / planecut - 0.2 * ttime)), 16.0);
 
     vec3 base = gl_Color.rgb;
-    vec3 col = base * (0.07 + 0.6 * diffuse + 0.2 * above) + 0.35 * spec + 0.08 * bands * base;
-    vec3 glow = 0.25 * spec + 0.2 * rim * vec3(0.55, 0.7, 1.0);
+    vec3 col = base * (0.06 + 0.42 * diffuse + 0.12 * above) + 0.2 * spec + 0.08 * bands * base;
+    vec3 glow = 0.15 * spec + 0.2 * rim * vec3(0.55, 0.7, 1.0);
     col += 0.15 * rim * vec3(0.55, 0.7, 1.0);
     gl_FragData[0] = vec4(col, 1.0);
     gl_FragData[1] = vec4(glow, 1.0);

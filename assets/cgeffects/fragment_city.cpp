@@ -39,12 +39,16 @@ void main()
     vec3 col;
     vec3 glow = vec3(0.0);
     if (water) {
-        // Two trains of ripples bend the normal of a level surface (the sheet's own facets would
-        // show); the light glints in them.
-        vec3 w = normalize(vec3(0.06 * sin(0.31 * world.x + 0.17 * world.z) + 0.04 * sin(0.9 * world.z),
-                                1.0, 0.06 * cos(0.23 * world.z - 0.11 * world.x) + 0.04 * cos(0.8 * world.x)));
+        // Four trains of ripples bend the normal of a level surface (the sheet's own facets would
+        // show); the light glints in them. Where a pixel spans a ripple they flatten out.
+        vec2 q = world.xz;
+        vec2 k1 = vec2(0.31, 0.17), k2 = vec2(-0.23, 0.41), k3 = vec2(0.53, -0.29), k4 = vec2(-0.11, -0.67);
+        vec2 slope = k1 * cos(dot(k1, q)) + k2 * cos(dot(k2, q) + 1.7) + k3 * cos(dot(k3, q) + 4.1)
+                   + k4 * cos(dot(k4, q) + 2.3);
+        float calm = 1.0 - smoothstep(1.0, 4.0, max(fwidth(q.x), fwidth(q.y)));
+        vec3 w = normalize(vec3(0.12 * calm * slope.x, 1.0, 0.12 * calm * slope.y));
         float fresnel = pow(1.0 - max(dot(w, to_eye), 0.0), 4.0);
-        float glint = pow(max(dot(reflect(-to_light, w), to_eye), 0.0), 60.0);
+        float glint = pow(max(dot(reflect(-to_light, w), to_eye), 0.0), 60.0) * calm;
         col = gl_Color.rgb * 0.06 + mix(vec3(0.004, 0.008, 0.016), sky * 3.0, fresnel) + 0.5 * glint * vec3(0.7, 0.8, 1.0);
         glow = 0.4 * glint * vec3(0.6, 0.75, 1.0);
     } else {
