@@ -1,13 +1,182 @@
-// Stand-in for the city scene (chain index 5): keeps its time rules, clears the window to its
-// own colour. Replaced by the real scene.
+// The city, sixth scene of the sequence (chain index 5, local time 0 to 59): under a dark sky
+// with stars, a glow and two clouds lies a city of towers over water. The camera falls with a
+// boat through a stream of rising dust, circles a helicopter parked on a tower roof among the
+// tablets set on the towers, follows it as its rotors start, as it lifts off towards the camera
+// and flies low along the canal; from t = 22 the machine is the damaged model, its nose shedding
+// pieces; at t = 32 it dives into the city and the block it hits bursts into shards that spread
+// from the impact. Wide orbits and a long tracking shot watch the collapse (set back at the cuts
+// of 42 and 45 so it plays again from the new viewpoints), then the picture fades to black and a
+// dim epilogue follows.
+//
+// Use: a scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene
+// table. The near plane, the shot table, the tremor, the field of view, the fades, what is drawn
+// when and the debris parameters are free functions (city_*) so that they can be checked without
+// a GL context.
+//
+// Failure: missing textures or effect files end the program after their loaders' messages; a
+// missing mesh loads empty and draws nothing (a mesh without pieces draws no debris). A recorded
+// path with fewer than two samples switches the tremor off. Nothing is reported during frames.
+// Main thread only.
 #pragma once
 
-#include "scenes/placeholder_scene.h"
+#include <cstdint>
+#include <vector>
 
-class part_city : public placeholder_scene {
+#include "base/camera_rig.h"
+#include "geometry/mesh.h"
+#include "geometry/recorded_path.h"
+#include "sequence/sequence_scene.h"
+
+struct render_context;
+
+constexpr double city_end_time = 59.0;
+// What the scene adds to its local time for the sequence's time.
+constexpr double city_sequence_offset = 306.0;
+// Where the helicopter strikes the block; the block's shards start later the farther they lie.
+constexpr float city_impact_x = -121.0f, city_impact_y = 109.1f, city_impact_z = -404.32f;
+
+// The near plane of the projection at local time t: 1.9, 1.6 during the low flight (15 to 22),
+// 35.9 while the collapse is watched from afar (32 to 42), 7.9 from 42 on.
+double city_z_near(double t);
+
+// The shot of local time t: the table's intervals join without gaps from -10 to 145; row is the
+// index of the interval that holds t (-1 outside them all, where the view of row 0 is kept).
+struct city_shot {
+    camera_rig camera;
+    int row = -1;
+};
+city_shot city_camera_shot(double t);
+
+// Strengths of the hand-held tremor at t: the sample count (35 a second, three seconds ahead
+// from 54 on), the aim strength A, the roll swing w, the gain of the bend offsets.
+struct city_tremor_strength {
+    double raw = 0;
+    double a = 0;
+    double swing = 0;
+    double bend_gain = 0;
+};
+city_tremor_strength city_tremor_at(double t);
+// Moves the camera's target, rolls its up vector and returns the final pass's bend offsets. With
+// fewer than two samples the camera is left alone and both offsets are 0 (applied = false).
+struct city_tremor_result {
+    bool applied = false;
+    double right_v = 0, up_v = 0;
+};
+city_tremor_result city_tremor_apply(double t, const recorded_path& path, camera_rig& camera);
+
+// Field of view in degrees (before the context's fov_offset): narrows around t = 11, before and
+// at the dive, and for the zoom-in from 48.5.
+double city_field_of_view(double t);
+// Brightness of the clear colour (its share of (0.1, 0.13, 0.16)).
+double city_clear_level(double t);
+// Colour of the presenting quad: fades in over the first second, out between 51 and 53, black
+// until 54, the dim epilogue at 35 per cent from 55 to 56, black by 58.
+double city_fade(double t);
+// "alpha" of the final pass.
+double city_bend_alpha(double t);
+// "tick" of the city and tablet effects (the share of lit windows and inscriptions, -1..1).
+double city_tick(double t);
+double city_tablet_tick(double t);
+
+// What is drawn at local time t.
+struct city_content {
+    bool crashed = false;      // the damaged helicopter (from 22 on)
+    bool collapse = false;     // the city without the block, and the block's shards (from 32)
+    bool tablets = false;      // from 3
+    bool boat = false;         // until 15
+    bool helicopter = false;   // until 34
+    bool heli_pieces = false;  // the pieces of the damaged nose, 22 to 32
+    bool dust = false;         // until 3
+};
+city_content city_content_at(double t);
+
+// The helicopter's three parts k = 0, 1, 2 at t: which mesh and face group is drawn and which
+// part turns as a rotor.
+struct city_heli_part {
+    bool crash_mesh = false;  // hellicrash2.obj rather than helicopter.obj
+    int group = 0;
+    bool main_rotor = false;
+    bool tail_rotor = false;
+};
+city_heli_part city_heli_part_at(double t, int k);
+
+// H, the helicopter's place in flight ((0, 0, 0) before 15, while it is drawn from the roof).
+vec3 city_heli_position(double t);
+// B, the falling boat's place.
+vec3 city_boat_position(double t);
+
+// Track parameter of a shard of the block resting at `rest` (10.8 samples a second from 32.5,
+// later the farther from the impact; shards beyond 108 units horizontally wait until 36; set
+// back at 42 and 45).
+double city_block_param(const vec3& rest, double t);
+// The shards drawn: indices begin <= i < end of n (the first 100 and the last 300 are hidden
+// while 45 <= t < 53.99).
+struct city_index_range {
+    int begin = 0, end = 0;
+};
+city_index_range city_block_drawn(double t, int n);
+// Whether a shard that has travelled this far (squared) is drawn with back faces culled
+// (only from 45 on).
+bool city_block_culled(double t, double moved_squared);
+// Track parameter of a piece of the helicopter's nose with model x `x`: the pieces loosen, then
+// (with the two draws r1, r2) those at the nose end fall away one after another.
+double city_heli_piece_param(double x, double t, double r1, double r2);
+
+class part_city : public sequence_scene {
 public:
     part_city();
+    std::vector<scene_asset> assets() override;
+    frame_finish draw(render_context& ctx, double t) override;
+
+    // Slots of the scene.
+    static constexpr int32_t image_base = 0;
+    static constexpr int32_t box_model = 0;
+    static constexpr int32_t model_texture = 1;
+    static constexpr int32_t fx_projection = 2;
+    static constexpr int32_t fx_circle = 21;
+    static constexpr int32_t fx_blur = 23;
+    static constexpr int32_t fx_blur_fov = 29;
+    static constexpr int32_t fx_wire = 27;
+    static constexpr int32_t fx_bend = 31;
+    static constexpr int32_t fx_train = 34;
+    static constexpr int32_t fx_heli = 38;
+    static constexpr int32_t fx_city = 42;
+    static constexpr int32_t fx_boat = 48;
+    static constexpr int32_t fx_city2 = 86;
+    static constexpr int32_t glow_texture = image_base + 20;
+    static constexpr int32_t cloud_texture = image_base + 30;
+    static constexpr int32_t prime_texture = image_base + 90;
+
+    recorded_path tremor_path;
+    mesh hull_mesh;
+    mesh tablet_mesh;
+    mesh helicopter_mesh;   // groups: 0 tail rotor, 1 main rotor, 2 body
+    mesh crash_mesh;        // the damaged machine: 0 body, 2 tail rotor
+    mesh heli_debris_mesh;  // its pieces fall from the damaged nose
+    mesh rotor_mesh;        // loaded, never drawn here
+    mesh city_mesh;
+    mesh city_less_mesh;    // the city without the block that collapses
+    mesh city_crash_mesh;   // its pieces are the collapsing block
+    mesh city_water_mesh;
+    // Height of the tablet mesh (its inscriptions rise with it); 0 while it is empty.
+    float tablet_height = 0;
 
 protected:
+    // The local time never drops below 0; the running time itself is never raised.
     double advance(double* frame_dt) override;
+
+private:
+    void after_load(render_context& ctx) override;
+
+    void prime(render_context& ctx, int program);
+    void draw_sky_glow(render_context& ctx);
+    void draw_clouds(render_context& ctx, double t);
+    void draw_town(render_context& ctx, double t);
+    void draw_tablets(render_context& ctx, double t);
+    void draw_collapse(render_context& ctx, double t);
+    void draw_boat(render_context& ctx, double t);
+    void draw_helicopter(render_context& ctx, double t);
+    void draw_heli_pieces(render_context& ctx, double t);
+    void draw_stars(render_context& ctx);
+    void draw_dust(render_context& ctx, double t);
 };
