@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/random15.h"
+#include "geometry/debris.h"
 #include "geometry/recorded_path.h"
 #include "platform/gl_api.h"
 #include "render/lit_mesh.h"
@@ -143,4 +144,40 @@ bool tremor_sample(const recorded_path& path, double raw, tremor_point& out) {
     out.p = path.samples[idx];
     out.d = path.first_values[idx];
     return true;
+}
+
+void debris_piece_triangles(const debris_piece& piece) {
+    static const int face_corners[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
+    const vec3& c = piece.position;
+    for (int k = 0; k < 4; ++k) {
+        const vec3& n = piece.posed_normals[k];
+        glNormal3f(n.x, n.y, n.z);
+        for (int corner : face_corners[k]) {
+            const vec3& p = piece.posed_corners[corner];
+            glVertex3f(c.x + p.x, c.y + p.y, c.z + p.z);
+        }
+    }
+}
+
+void cloud_sprites_draw(render_context& ctx, int32_t texture_slot, const vec3& position,
+                        double drift, double size) {
+    for (int i = 0; i < 2; ++i) {
+        disable_programs(ctx);
+        glPushMatrix();
+        camera_look(ctx);
+        reset_render_state();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glColor3f(0.03f, 0.05f, 0.08f);
+        glEnable(GL_TEXTURE_2D);
+        bind_texture(ctx, texture_slot);
+        glDepthMask(GL_FALSE);
+        glTranslatef(position.x, position.y, position.z);
+        glTranslatef(float(11 * std::sin(4 * i + drift) + 30 * i), 0, 0);
+        draw_billboard(40.0 * i - 48, size, size, true);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glPopMatrix();
+    }
 }

@@ -71,3 +71,15 @@ struct tremor_point {
     double d = 0;
 };
 bool tremor_sample(const recorded_path& path, double raw, tremor_point& out);
+
+struct debris_piece;
+// The four faces of a posed shard, each with its posed normal, the corners offset by the
+// piece's position: twelve vertices for an open glBegin(GL_TRIANGLES). Face k lies opposite
+// corner 3 - k, wound as its normal was built.
+void debris_piece_triangles(const debris_piece& piece);
+
+// Two additive cloud sprites of size × size at `position` (a point of the sky near the eye),
+// cloud i shifted along x by 11·sin(4i + drift) + 30i and turned by 40i - 48 degrees. Each is
+// drawn under the viewer's look-at without depth writes; blending and texturing end off.
+void cloud_sprites_draw(render_context& ctx, int32_t texture_slot, const vec3& position,
+                        double drift, double size);
