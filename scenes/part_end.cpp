@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/load_timing.h"
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "geometry/debris.h"
@@ -58,6 +59,14 @@ void gather_step_twice(debris_piece& p) {
             p.position = p.position + p.velocity * h;
         }
     }
+}
+
+// The shards are closed and opaque: wound outwards, their back faces are culled, which leaves
+// the picture as it is with culling off and halves the shading.
+void shard_culling_begin() {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
 }
 
 void record_sample(debris_piece& p) {
@@ -156,6 +165,7 @@ vec3 end_gather_colour(double g) {
 }
 
 void end_gather_setup(mesh& m) {
+    const load_phase_timer timer(load_phase::debris);
     debris_build(m, 0.52);
     for (debris_piece& p : m.pieces) {
         double d[8];
@@ -164,13 +174,16 @@ void end_gather_setup(mesh& m) {
                                float(2 * std::pow(1.2 * d[1], 17) + 4));
         p.acceleration = vec3_make(0, -66, 0);
     }
-    for (debris_piece& p : m.pieces)
+    for (debris_piece& p : m.pieces) {
+        p.position_track.points.reserve(gather_samples + 10);
+        p.angle_track.points.reserve(gather_samples + 10);
         for (int j = 0; j < gather_samples; ++j) {
             record_sample(p);
             if (j == 0)
                 for (int i = 0; i < 10; ++i) record_sample(p);
             gather_step_twice(p);
         }
+    }
 }
 
 void end_shed_setup(mesh& m) {
@@ -358,7 +371,7 @@ void part_end::draw_shed_shards(render_context& ctx, double t) {
     heli_base_transform();
     object_matrix_hand_over(ctx, fx_heli);
     glColor3f(0.7f, 0.7f, 0.6f);
-    glDisable(GL_CULL_FACE);
+    shard_culling_begin();
     for (debris_piece& piece : heli_debris_mesh.pieces) {
         const double r1 = random_unit();
         const double r2 = random_unit();
@@ -366,7 +379,7 @@ void part_end::draw_shed_shards(render_context& ctx, double t) {
     }
     glBegin(GL_TRIANGLES);
     for (const debris_piece& piece : heli_debris_mesh.pieces)
-        if (end_shard_drawn(piece)) debris_piece_triangles(piece);
+        if (end_shard_drawn(piece)) debris_piece_triangles(piece, true);
     glEnd();
     object_matrix_end();
 }
@@ -379,7 +392,7 @@ void part_end::draw_gathering_shards(render_context& ctx, double t) {
     glTranslatef(0, 2, -19.5f);
     object_matrix_hand_over(ctx, fx_heli);
     glColor3f(0.7f, 0.7f, 0.6f);
-    glDisable(GL_CULL_FACE);
+    shard_culling_begin();
     set_param_float(ctx, fx_heli + 1, "strong", 0.2);
     set_param_float(ctx, fx_heli + 1, "strong", 0.4 - 0.4 * clamp01(0.25 * (t - 7)));
     for (debris_piece& piece : output_mesh.pieces) {
@@ -391,7 +404,7 @@ void part_end::draw_gathering_shards(render_context& ctx, double t) {
     for (const debris_piece& piece : output_mesh.pieces) {
         const vec3 c = end_gather_colour(end_gather_home(piece));
         glColor3f(c.x, c.y, c.z);
-        debris_piece_triangles(piece);
+        debris_piece_triangles(piece, true);
     }
     glEnd();
     object_matrix_end();

@@ -75,8 +75,10 @@ bool tremor_sample(const recorded_path& path, double raw, tremor_point& out);
 struct debris_piece;
 // The four faces of a posed shard, each with its posed normal, the corners offset by the
 // piece's position: twelve vertices for an open glBegin(GL_TRIANGLES). Face k lies opposite
-// corner 3 - k, wound as its normal was built.
-void debris_piece_triangles(const debris_piece& piece);
+// corner 3 - k, wound as its normal was built; with `outward` every face is wound
+// counter-clockwise seen from outside the shard instead, so that back faces can be culled (a
+// closed shard then looks the same with culling on, at half the cost).
+void debris_piece_triangles(const debris_piece& piece, bool outward = false);
 
 // Two additive cloud sprites of size × size at `position` (a point of the sky near the eye),
 // cloud i shifted along x by 11·sin(4i + drift) + 30i and turned by 40i - 48 degrees. Each is
