@@ -1,11 +1,466 @@
 #include "scenes/part_end.h"
 
-#include <algorithm>
+#include "platform/gl_api.h"
 
-part_end::part_end() : placeholder_scene(scene_timing{chain_end, 0.0, 54.0, -INFINITY, NAN, true, true}) {}
+#include <algorithm>
+#include <cmath>
+
+#include "base/load_timing.h"
+#include "base/random15.h"
+#include "base/show_config.h"
+#include "geometry/debris.h"
+#include "geometry/path_ribbon.h"
+#include "render/render_context.h"
+#include "render/shader_effects.h"
+#include "render/text_billboard.h"
+#include "sequence/scene_kit.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// Where the emblem's shards are gathered first: the nearer to it, the earlier.
+const vec3 gather_centre = vec3_make(-14, 3.1f, -1.32f);
+// The emblem's own flight: step, floor, and the throw's downward pull.
+constexpr double gather_step = 0.025;
+constexpr float gather_floor = -4;
+constexpr int gather_samples = 120;
+
+// The helicopter hangs at the origin, tilted on its side with its nose down and away.
+void heli_base_transform() {
+    glRotatef(2.6f, 0, 0, 1);
+    glRotatef(48, 0, 1, 0);
+    glRotatef(90, 1, 0, 0);
+    glRotatef(12, 1, 0, 0);
+    glRotatef(-4, 0, 0, 1);
+}
+
+// Two steps of the emblem's flight: the pull grows downwards, velocity and pull fade, the shard
+// stops tumbling and slows down near the floor, and bounces off it low and short.
+void gather_step_twice(debris_piece& p) {
+    const float h = float(gather_step);
+    for (int k = 0; k < 2; ++k) {
+        p.acceleration.y -= 2 * h;
+        p.velocity = p.velocity + p.acceleration * h;
+        p.velocity = p.velocity * 0.98875f;
+        p.acceleration = p.acceleration * 0.98875f;
+        p.position = p.position + p.velocity * h;
+        if (p.position.y < gather_floor + 0.05f) {
+            p.velocity = p.velocity * 0.96875f;
+            p.acceleration = p.acceleration * 0.96875f;
+        } else {
+            p.angle = float(p.angle + (double(vec_length(p.velocity)) + 1) * p.spin_rate * 4.3 * h);
+        }
+        if (p.position.y < gather_floor) {
+            p.position.y = gather_floor;
+            p.velocity.y *= -0.29f;
+            p.velocity.x *= 0.92f;
+            p.velocity.z *= 0.92f;
+            p.position = p.position + p.velocity * h;
+        }
+    }
+}
+
+// The shards are closed and opaque: wound outwards, their back faces are culled, which leaves
+// the picture as it is with culling off and halves the shading.
+void shard_culling_begin() {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+}
+
+void record_sample(debris_piece& p) {
+    p.position_track.closed = 0;
+    p.angle_track.closed = 0;
+    spline_push(p.position_track, p.position);
+    spline_push(p.angle_track, vec3_make(p.angle, 0, 0));
+}
+
+}  // namespace
+
+double end_fade_in(double t) { return ease_cosine(clamp01(0.35 * t), 1); }
+
+double end_present_level(double t) { return end_fade_in(t) * (1 - clamp01(0.2 * (t - 24))); }
+
+double end_bend_alpha(double t) {
+    return 0.195 * (1 - 0.7 * clamp01(0.3 * (t - 15))) + 0.7 * (1 - end_fade_in(t));
+}
+
+double end_title_level(double t, int i) {
+    // Title i starts 0.9·4·1.6·0.7 = 4.032 s after the first and lasts 14/3 s.
+    const double u = ((t - 3) - 0.9 * 4 * 1.6 * 0.7 * i) * (3.0 / 14.0);
+    return clamp01(1.4 * std::sin(pi * clamp01(u)));
+}
+
+double end_title_offset(int width, int height) {
+    const double aspect = height > 0 ? double(width) / height : 1.0;
+    return (aspect < 14.0 / 9.0 ? -0.2 : 0.0) + 0.402;
+}
+
+double end_field_of_view(double t) { return 55 - 30 * ease_cosine(clamp01(0.6 * (t - 48.5)), 1); }
+
+camera_rig end_camera(double t) {
+    const double a = 0.6 - 0.03 * t;
+    const double e1 = end_fade_in(t);
+    const double e2 = ease_cosine(clamp01(0.2 * (t - 18)), 1);
+    camera_rig camera;
+    camera_rig_set(camera, 35 * std::sin(a) - 1.4 * e2, 2, 35 * std::cos(a) - 2.1 * t, 0, 0.36 * t,
+                   -1.5 * t, -0.8 * (1 - e1), 1, 0.02);
+    return camera;
+}
+
+double end_tremor_strength(double t) {
+    return 0.0064 * clamp01(0.3 * (t - 3)) * (1 - clamp01(0.5 * (t - 13)));
+}
+
+end_tremor end_tremor_apply(double t, const recorded_path& path, camera_rig& camera) {
+    end_tremor out;
+    tremor_point sample;
+    if (!tremor_sample(path, 35 * t, sample)) return out;
+    const double b = end_tremor_strength(t);
+    vec3 dir = camera.target - camera.eye;
+    vec_normalize(dir);
+    const vec3 right = dir * camera.up;
+    const vec3& p = sample.p;
+    camera.target = camera.target + right * float(p.x * b);
+    camera.target = camera.target + camera.up * float(p.y * b);
+    camera.up.x = float(camera.up.x + 0.05 * std::sin(1.7188733853924696 * b * sample.d));
+    out.applied = true;
+    out.right_v = p.x * 1.1 * b * 0.01 * 4.8 * 0.4 * 1.6;
+    out.up_v = p.y * 1.1 * b * 0.01 * 4.8 * 0.4 * 1.6;
+    return out;
+}
+
+double end_heli_flutter(double t) { return 2.04 - std::sin(3 * t) * 0.25 * std::sin(12.7 * t) * 0.1 * 0.5; }
+
+double end_rotor_angle(double t) {
+    return 191 - 2.4 - 1.6 * std::max(std::sin(7 * t), 0.0) * std::max(std::sin(23 * t), 0.0) +
+           30 * clamp01(0.3 * (t - 12.5));
+}
+
+double end_tail_rotor_angle(double t) { return 270 * t; }
+
+double end_shed_param(double centre_x, double r1, double r2, double t) {
+    double u = std::min(0.2 * std::max(t + 6 - 3 * centre_x, 0.0), 9.7);
+    if (centre_x < r2 - 3.4) u += 10.8 * std::max(t - centre_x - 3 * r1 + 368, 0.0);
+    return u;
+}
+
+bool end_shard_drawn(const debris_piece& piece) {
+    return vec_length(piece.position - piece.corners[0]) <= end_shard_reach;
+}
+
+double end_gather_param(const vec3& c, double r1, double t) {
+    const double d = vec_length(c - gather_centre);
+    const double order = 3 * (0.8 * d + c.y);
+    return std::min(60 - 6 * t + order + 21 * r1, 60.0) - 0.5 * (t + 44);
+}
+
+double end_gather_home(const debris_piece& piece) {
+    return 1 - clamp01(0.06 * vec_length(piece.position - piece.rest_position));
+}
+
+vec3 end_gather_colour(double g) {
+    return vec3_make(float(1 - 0.3 * g), float(0.3 + 0.4 * g), float(0.6 * g));
+}
+
+void end_gather_setup(mesh& m) {
+    const load_phase_timer timer(load_phase::debris);
+    debris_build(m, 0.52);
+    for (debris_piece& p : m.pieces) {
+        double d[8];
+        for (double& v : d) v = random_unit();
+        p.velocity = vec3_make(float(4 * d[6] - 2), float(4.5 * d[5] - 1),
+                               float(2 * std::pow(1.2 * d[1], 17) + 4));
+        p.acceleration = vec3_make(0, -66, 0);
+    }
+    for (debris_piece& p : m.pieces) {
+        p.position_track.points.reserve(gather_samples + 10);
+        p.angle_track.points.reserve(gather_samples + 10);
+        for (int j = 0; j < gather_samples; ++j) {
+            record_sample(p);
+            if (j == 0)
+                for (int i = 0; i < 10; ++i) record_sample(p);
+            gather_step_twice(p);
+        }
+    }
+}
+
+void end_shed_setup(mesh& m) {
+    debris_build(m, 5.0);
+    for (debris_piece& p : m.pieces) {
+        double d[8];
+        for (double& v : d) v = random_unit();
+        p.velocity = vec3_make(float(0.8 * d[7] - 0.4 - 1.2 * d[0] * d[0] * d[0]), float(1.8 * d[6] - 0.4),
+                               float(1.6 * d[5] - 0.8));
+        p.acceleration = vec3_make(10, -6, 0);
+    }
+    debris_bake(m, 6, 20);
+}
+
+void end_ribbon_build(spline_path& path) {
+    path.points.clear();
+    path.channel_b.clear();
+    path.channel_c.clear();
+    path.count = 0;
+    vec3 point = vec3_make(0, 0, 0);
+    for (int i = 0; i < 1000; ++i) {
+        point = point + vec3_make(0, 0, 1);
+        spline_push(path, point);
+    }
+}
+
+part_end::part_end()
+    : sequence_scene(scene_timing{chain_end, end_start_time, end_end_time, -INFINITY, NAN, true, true},
+                     scene_compositor(fx_blur, fx_wire, fx_bend)) {}
 
 // The bound applies to the local time; the running time itself is never raised.
 double part_end::advance(double* frame_dt) {
     running_time += *frame_dt;
     return std::max(running_time + scene_carry, 0.0);
+}
+
+std::vector<scene_asset> part_end::assets() {
+    return {
+        texture("textures/pattern5.jpg", image_base + 10),
+        texture("textures/bg08.jpg", texture_light),
+        texture("textures/R0.jpg", texture_title),
+        texture("textures/R1.jpg", texture_title + 1),
+        alpha_texture("textures/blob41b.jpg", "textures/blob41b.jpg", texture_glow),
+        mesh_file(boat_mesh, "meshes/boat.obj", 2),
+        mesh_file(helicopter_mesh, "meshes/helicopter.obj", 92),
+        mesh_file(crash_mesh, "meshes/hellicrash2.obj", 94),
+        mesh_file(rotor_mesh, "meshes/helix.obj", 95),
+        mesh_file(heli_debris_mesh, "meshes/Hellidist.obj", 93),
+        mesh_file(city_mesh, "meshes/city1.obj", 97),
+        mesh_file(city_less_mesh, "meshes/city_less.obj", 107),
+        mesh_file(city_water_mesh, "meshes/citywater.obj", 98),
+        mesh_file(output_mesh, "meshes/outputobj.obj", 128),
+        model_effect("cgeffects/vertex_projection_anisotropic.cpp",
+                     "cgeffects/fragment_projection_anisotropic2h.cpp", "meshes/box.3ds", box_model,
+                     model_texture, fx_projection),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_boat.cpp", 5048),
+        effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", 5042),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_heli2.cpp", fx_heli),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_heli2r.cpp", fx_heli_r),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", 5034),
+        texture("textures/cloudt2.jpg", texture_cloud),
+        fragment_effect("cgeffects/fragment_blur256.cpp", fx_blur),
+        fragment_effect("cgeffects/fragment_blur256FOV.cpp", fx_blur_fov),
+        fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
+        fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
+        fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        recorded_path_file(tremor_path, "meshes/try1.sav"),
+    };
+}
+
+// The shard set-ups draw from the generator where the earlier loads left it: no reseed.
+void part_end::after_load(render_context& ctx) {
+    end_gather_setup(output_mesh);
+    end_shed_setup(heli_debris_mesh);
+    end_ribbon_build(ribbon_path);
+}
+
+void part_end::frame(render_context& ctx, double t) {
+    composited_frame(ctx, t);
+    if (end_titles_from < t && t < end_titles_to) draw_titles(ctx, t);
+}
+
+frame_finish part_end::draw(render_context& ctx, double t) {
+    ctx.z_near = 1.4;
+    ctx.z_far = 600;
+    ctx.camera = end_camera(t);
+    const end_tremor tremor = end_tremor_apply(t, tremor_path, ctx.camera);
+    // The light looks where the viewer looks, from far off to the left.
+    ctx.light = ctx.camera;
+    ctx.light.eye.x -= 420;
+
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    const double aspect = h > 0 ? double(w) / h : 1.0;
+    set_param_float(ctx, fx_heli + 1, "ttime", 0);
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(end_field_of_view(t) + ctx.fov_offset, aspect, ctx.z_near, ctx.z_far);
+    set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    disable_programs(ctx);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glColor3f(1, 0.6f, 0.2f);
+
+    draw_sky(ctx, t);
+    draw_road(ctx);
+    draw_helicopter(ctx, t);
+    if (t < end_shedding_until) draw_shed_shards(ctx, t);
+    draw_gathering_shards(ctx, t);
+    draw_stars(ctx);
+
+    frame_finish finish;
+    finish.alpha = end_bend_alpha(t);
+    finish.right_v = tremor.right_v;
+    finish.up_v = tremor.up_v;
+    finish.r = finish.g = finish.b = float(end_present_level(t));
+    return finish;
+}
+
+// Every object block primes its effect with the model and the background as its light.
+void part_end::prime(render_context& ctx, int program) {
+    effect_prime(ctx, box_model, texture_light, texture_light, program);
+    glEnable(GL_CULL_FACE);
+}
+
+// The glow and two clouds hang ahead of the viewer, high up, and travel with the eye.
+void part_end::draw_sky(render_context& ctx, double t) {
+    const vec3& e = ctx.camera.eye;
+    const vec3 q = vec3_make(e.x + 20, e.y + 30, e.z - 150);
+    disable_programs(ctx);
+    sky_glow_draw(ctx, texture_glow, q, 18, 0.4f, 0.3f, 0.3f);
+    cloud_sprites_draw(ctx, texture_cloud, q, 0.32 * t, 60);
+}
+
+// The road below the helicopter: 24 wide, from z = -891 to +108 at height -2.
+void part_end::draw_road(render_context& ctx) {
+    prime(ctx, fx_heli);
+    set_param_float(ctx, fx_heli + 1, "ttime", 2.04);
+    set_param_float(ctx, fx_heli + 1, "strong", 0);
+    object_matrix_begin();
+    glTranslatef(0, -2, -892);
+    object_matrix_hand_over(ctx, fx_heli);
+    glColor3f(0.7f, 0.7f, 0.6f);
+    draw_wide_road(ctx, ribbon_path, 1.0);
+    object_matrix_end();
+}
+
+// Body, main rotor and tail rotor, each primed anew.
+void part_end::draw_helicopter(render_context& ctx, double t) {
+    for (int k = 0; k < 3; ++k) {
+        prime(ctx, fx_heli_r);
+        const double w = end_heli_flutter(t);
+        set_param_float(ctx, fx_heli_r + 1, "ttime", w);
+        set_param_float(ctx, fx_heli_r + 1, "strong", 1);
+        set_param_float(ctx, fx_heli + 1, "ttime", w);
+        set_param_float(ctx, fx_heli + 1, "strong", 1);
+        random15_seed(4234234u);
+        object_matrix_begin();
+        heli_base_transform();
+        if (k == 1) glRotatef(float(end_rotor_angle(t)), 0, 1, 0);
+        if (k == 2) {
+            glTranslatef(9.07f, 2.82f, -0.44f);
+            glRotatef(float(end_tail_rotor_angle(t)), 0, 0, 1);
+            glTranslatef(-9.07f, -2.82f, 0.44f);
+        }
+        object_matrix_hand_over(ctx, fx_heli_r);
+        glColor3f(0.7f, 0.7f, 0.6f);
+        const mesh& part = k == 1 ? rotor_mesh : crash_mesh;
+        const size_t group = k == 1 ? 0 : size_t(k);
+        if (group < part.groups.size()) draw_face_group(part.groups[group]);
+        object_matrix_end();
+    }
+}
+
+// The shards of the broken nose, in the helicopter's frame: those at the break are gone from
+// the first frame, the others loosen in a wave along the body.
+void part_end::draw_shed_shards(render_context& ctx, double t) {
+    prime(ctx, fx_heli);
+    random15_seed(4234234u);
+    object_matrix_begin();
+    heli_base_transform();
+    object_matrix_hand_over(ctx, fx_heli);
+    glColor3f(0.7f, 0.7f, 0.6f);
+    shard_culling_begin();
+    for (debris_piece& piece : heli_debris_mesh.pieces) {
+        const double r1 = random_unit();
+        const double r2 = random_unit();
+        debris_pose(piece, end_shed_param(piece.rest_position.x, r1, r2, t));
+    }
+    glBegin(GL_TRIANGLES);
+    for (const debris_piece& piece : heli_debris_mesh.pieces)
+        if (end_shard_drawn(piece)) debris_piece_triangles(piece, true);
+    glEnd();
+    object_matrix_end();
+}
+
+// The emblem's shards fly back from the road into their places, orange while far from home.
+void part_end::draw_gathering_shards(render_context& ctx, double t) {
+    prime(ctx, fx_heli);
+    random15_seed(4234234u);
+    object_matrix_begin();
+    glTranslatef(0, 2, -19.5f);
+    object_matrix_hand_over(ctx, fx_heli);
+    glColor3f(0.7f, 0.7f, 0.6f);
+    shard_culling_begin();
+    set_param_float(ctx, fx_heli + 1, "strong", 0.2);
+    set_param_float(ctx, fx_heli + 1, "strong", 0.4 - 0.4 * clamp01(0.25 * (t - 7)));
+    for (debris_piece& piece : output_mesh.pieces) {
+        const double r1 = random_unit();
+        random_unit();
+        debris_pose(piece, end_gather_param(piece.rest_position, r1, t));
+    }
+    glBegin(GL_TRIANGLES);
+    for (const debris_piece& piece : output_mesh.pieces) {
+        const vec3 c = end_gather_colour(end_gather_home(piece));
+        glColor3f(c.x, c.y, c.z);
+        debris_piece_triangles(piece, true);
+    }
+    glEnd();
+    object_matrix_end();
+}
+
+// 1100 grey stars on a sphere of radius 720 around the eye, under a projection of their own.
+void part_end::draw_stars(render_context& ctx) {
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    const double aspect = h > 0 ? double(w) / h : 1.0;
+    disable_programs(ctx);
+    glPushMatrix();
+    camera_look(ctx);
+    reset_render_state();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(65, aspect, 1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera_apply(ctx);
+    glEnable(GL_DEPTH_TEST);
+    glPointSize(2);
+    star_dome dome;
+    dome.seed = 42343u;
+    dome.count = 1100;
+    dome.discards = 2;
+    dome.upper_half = false;
+    dome.centre = ctx.camera.eye;
+    dome.radius = 720;
+    star_dome_draw(dome);
+    glPopMatrix();
+}
+
+// The two titles, added onto the window over the finished picture: a rectangle H pixels wide
+// and H/2 high, right of the centre.
+void part_end::draw_titles(render_context& ctx, double t) {
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    if (w <= 0 || h <= 0) return;
+    for (int i = 0; i < end_title_count; ++i) {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glViewport(0, 0, w, h);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glEnable(GL_TEXTURE_2D);
+        bind_texture(ctx, texture_title + i);
+        const double v = end_title_level(t, i);
+        glColor3f(float(v), float(v), float(v));
+        glTranslatef(float(end_title_offset(w, h)), 0, 0);
+        if (v > 0.0001) draw_billboard(0, double(h) / w, 0.5, true);
+        glPopMatrix();
+        glDisable(GL_BLEND);
+    }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/random15.h"
+#include "geometry/debris.h"
 #include "geometry/recorded_path.h"
 #include "platform/gl_api.h"
 #include "render/lit_mesh.h"
@@ -159,6 +160,47 @@ void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base
         glEnable(GL_TEXTURE_2D);
         bind_texture(ctx, texture_slot);
         draw_billboard(i == 2 ? -40.0 : 40.0 * i - 48, 90, 90, facing);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glPopMatrix();
+    }
+}
+
+void debris_piece_triangles(const debris_piece& piece, bool outward) {
+    static const int face_corners[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
+    // The normals, and the windings that follow them, all point inwards when the fourth corner
+    // lies on the side of the first face that its normal points to (the file's winding decides).
+    const vec3 a = piece.corners[3] - piece.corners[0];
+    const vec3& n0 = piece.normals[0];
+    const bool reverse = outward && n0.x * a.x + n0.y * a.y + n0.z * a.z > 0;
+    const vec3& c = piece.position;
+    for (int k = 0; k < 4; ++k) {
+        const vec3& n = piece.posed_normals[k];
+        glNormal3f(n.x, n.y, n.z);
+        for (int i = 0; i < 3; ++i) {
+            const vec3& p = piece.posed_corners[face_corners[k][reverse ? 2 - i : i]];
+            glVertex3f(c.x + p.x, c.y + p.y, c.z + p.z);
+        }
+    }
+}
+
+void cloud_sprites_draw(render_context& ctx, int32_t texture_slot, const vec3& position,
+                        double drift, double size) {
+    for (int i = 0; i < 2; ++i) {
+        disable_programs(ctx);
+        glPushMatrix();
+        camera_look(ctx);
+        reset_render_state();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glColor3f(0.03f, 0.05f, 0.08f);
+        glEnable(GL_TEXTURE_2D);
+        bind_texture(ctx, texture_slot);
+        glDepthMask(GL_FALSE);
+        glTranslatef(position.x, position.y, position.z);
+        glTranslatef(float(11 * std::sin(4 * i + drift) + 30 * i), 0, 0);
+        draw_billboard(40.0 * i - 48, size, size, true);
+        glDepthMask(GL_TRUE);
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
         glPopMatrix();

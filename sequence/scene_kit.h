@@ -81,3 +81,17 @@ void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base
 // growing to 2.4 times `size` along the column. Without depth writes; leaves texturing and
 // blending on (GL_ONE, GL_ONE).
 void flare_column_draw(render_context& ctx, int32_t texture_slot, double size);
+
+struct debris_piece;
+// The four faces of a posed shard, each with its posed normal, the corners offset by the
+// piece's position: twelve vertices for an open glBegin(GL_TRIANGLES). Face k lies opposite
+// corner 3 - k, wound as its normal was built; with `outward` every face is wound
+// counter-clockwise seen from outside the shard instead, so that back faces can be culled (a
+// closed shard then looks the same with culling on, at half the cost).
+void debris_piece_triangles(const debris_piece& piece, bool outward = false);
+
+// Two additive cloud sprites of size × size at `position` (a point of the sky near the eye),
+// cloud i shifted along x by 11·sin(4i + drift) + 30i and turned by 40i - 48 degrees. Each is
+// drawn under the viewer's look-at without depth writes; blending and texturing end off.
+void cloud_sprites_draw(render_context& ctx, int32_t texture_slot, const vec3& position,
+                        double drift, double size);
