@@ -15,6 +15,7 @@
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/obj_writer.h"
 #include "tools/assetgen/procedural.h"
+#include "tools/assetgen/solid_builder.h"
 
 namespace {
 
@@ -128,28 +129,16 @@ point3 shard_corner(int i, int j, int k) {
     return p;
 }
 
-// One tetrahedron as one object: its first face gives the piece corners 0, 1, 2 and its second
-// face (a0, a3, a1) gives corner 3. The corners are ordered so that a3 lies on the negative side
-// of (a1 - a0) x (a2 - a0), which makes the piece's face normals point outwards.
-obj_object shard_object(std::array<point3, 4> c, int index) {
-    if (dot(cross(c[1] - c[0], c[2] - c[0]), c[3] - c[0]) > 0) std::swap(c[1], c[2]);
-    obj_object o;
-    o.name = "shard" + std::to_string(index);
-    int v[4];
+// One shard of the wall, moved from world terms into file coordinates.
+obj_object wall_shard(const std::array<point3, 4>& c, int index) {
+    std::array<v3, 4> moved;
     for (int i = 0; i < 4; ++i)
-        v[i] = o.vertex_add(float(c[i].x - wall_offset.x), float(c[i].y - wall_offset.y),
-                            float(c[i].z - wall_offset.z));
-    o.triangle_add(v[0], v[1], v[2]);
-    o.triangle_add(v[0], v[3], v[1]);
-    o.triangle_add(v[0], v[2], v[3]);
-    o.triangle_add(v[1], v[3], v[2]);
-    return o;
+        moved[i] = {c[i].x - wall_offset.x, c[i].y - wall_offset.y, c[i].z - wall_offset.z};
+    return shard_object(moved, "shard" + std::to_string(index));
 }
 
 std::vector<obj_object> shard_wall() {
     // Five tetrahedra per cell, the split mirrored on alternate cells so shared faces match.
-    static const int even[5][4] = {{0, 1, 2, 4}, {3, 1, 2, 7}, {5, 1, 4, 7}, {6, 2, 4, 7}, {1, 2, 4, 7}};
-    static const int odd[5][4] = {{1, 0, 3, 5}, {2, 0, 3, 6}, {4, 0, 5, 6}, {7, 3, 5, 6}, {0, 3, 5, 6}};
     std::vector<obj_object> objects;
     for (int i = 0; i + 1 < int(shard_x.size()); ++i)
         for (int k = 0; k + 1 < int(shard_z.size()); ++k) {
@@ -158,14 +147,16 @@ std::vector<obj_object> shard_wall() {
                 point3 corner[8];
                 for (int b = 0; b < 8; ++b)
                     corner[b] = shard_corner(i + (b & 1), j + ((b >> 1) & 1), k + ((b >> 2) & 1));
-                const auto& split = (i + j + k) % 2 ? odd : even;
-                for (const auto& t : split)
-                    objects.push_back(shard_object(
+                const int (*split)[4] = shard_split(i + j + k);
+                for (int s = 0; s < 5; ++s) {
+                    const int* t = split[s];
+                    objects.push_back(wall_shard(
                         {corner[t[0]], corner[t[1]], corner[t[2]], corner[t[3]]}, int(objects.size())));
+                }
             }
         }
     // The last object of a mesh never becomes a piece: a small spare shard inside the plinth.
-    objects.push_back(shard_object({point3{0, 20, -70}, point3{1, 20, -70}, point3{0, 21, -70},
+    objects.push_back(wall_shard({point3{0, 20, -70}, point3{1, 20, -70}, point3{0, 21, -70},
                                     point3{0, 20, -69}},
                                    int(objects.size())));
     objects.back().name = "spare";
