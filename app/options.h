@@ -36,6 +36,9 @@ struct command_line {
     bool check_assets = false; // --check-assets: decode every file the show reads, then exit
     bool load_report = false;  // --load-report: print the seconds per asset kind after start-up
     std::string frame_times;   // --frame-times FILE: a capture's per-frame milliseconds
+    std::string record_input;  // --record-input FILE: the game's steps and controls, per frame
+    std::string replay_input;  // --replay-input FILE: played back instead of the devices
+    std::string game_trace;    // --game-trace FILE: the game's clock, energy and score per frame
 };
 
 // False when an option is unknown or its value malformed; error then says which.
