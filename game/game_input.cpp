@@ -69,6 +69,19 @@ void game_controls_to_frame(const game_controls& c, int window_width, int window
     fs.right_button = c.refill ? 1 : 0;
 }
 
+game_frame_input game_frame_input_from(const frame_state& copy, const frame_state& shared,
+                                       int window_width, int window_height) {
+    const double width_scale = window_width > 0 ? window_width / 1280.0 : 1.0;
+    const double height_scale = window_height > 0 ? window_height / 1280.0 : 1.0;
+    game_frame_input in;
+    in.x = copy.cam_pos[0] / width_scale;
+    in.y = copy.cam_pos[1] / height_scale;
+    in.z = copy.cam_pos[2];
+    in.fire = copy.fire != 0;
+    in.right_button = shared.right_button != 0;
+    return in;
+}
+
 std::string game_input_header_line() { return std::string(game_input_header) + "\n"; }
 
 std::string game_input_line(const game_input_frame& f) {

@@ -25,6 +25,7 @@
 
 struct frame_state;
 struct game_state;
+struct game_frame_input;
 
 // The controls of one frame, independent of the window's size.
 struct game_controls {
@@ -61,6 +62,11 @@ game_controls game_controls_sample(game_steering& steering, const game_devices& 
 // 1 or 0.
 void game_controls_to_frame(const game_controls& controls, int window_width, int window_height,
                             frame_state& state);
+
+// What the game reads from its copy of the frame record: cam_pos x divided by (w / 1280) and y
+// by (h / 1280), z, fire; the right button comes from the shared record itself.
+game_frame_input game_frame_input_from(const frame_state& copy, const frame_state& shared,
+                                       int window_width, int window_height);
 
 // One recorded frame.
 struct game_input_frame {

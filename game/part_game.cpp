@@ -230,14 +230,8 @@ void part_game::run_frame(double* frame_dt, render_context& ctx, frame_state* sh
     ctx.current_frame_state = shared;
     frame_copy = *shared;
 
-    const double width_scale = g_screen.window_width > 0 ? g_screen.window_width / 1280.0 : 1.0;
-    const double height_scale = g_screen.window_height > 0 ? g_screen.window_height / 1280.0 : 1.0;
-    game_frame_input input;
-    input.x = frame_copy.cam_pos[0] / width_scale;
-    input.y = frame_copy.cam_pos[1] / height_scale;
-    input.z = frame_copy.cam_pos[2];
-    input.fire = frame_copy.fire != 0;
-    input.right_button = shared->right_button != 0;
+    const game_frame_input input =
+        game_frame_input_from(frame_copy, *shared, g_screen.window_width, g_screen.window_height);
 
     game_sounds sounds;
     const game_camera cam = game_frame_begin(state, input, frame_dt);
