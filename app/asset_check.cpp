@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 
+#include "game/part_game.h"
 #include "geometry/obj_reader.h"
 #include "geometry/recorded_path.h"
 #include "platform/offscreen_gl.h"
@@ -68,6 +69,8 @@ std::vector<asset_entry> show_asset_files() {
     add_scene(make_loading_screen());
     for (const scene_table_row& row : scene_table) add_scene(row.make());
     files.push_back({soundtrack_file_name, asset_kind::sound});
+    // The game's files, after the show's: those both read are listed once, with the show.
+    add_scene(new part_game());
     return files;
 }
 

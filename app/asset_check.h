@@ -15,7 +15,7 @@
 #include "sequence/scene_assets.h"
 
 // The files the program reads, in the order the loaders open them: every scene's asset list
-// (each file once) and the soundtrack.
+// (each file once), the soundtrack, then the game's files that the show does not read.
 std::vector<asset_entry> show_asset_files();
 
 // Checks one file; detail describes what was found or what is wrong. Effects need a GL context.

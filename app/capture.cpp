@@ -15,8 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#include "app/game_session.h"
 #include "app/shell.h"
 #include "base/process_end.h"
+#include "base/show_config.h"
 #include "platform/window.h"
 #include "scenes/scene_table.h"
 #include "sequence/clock.h"
@@ -33,6 +35,7 @@ namespace {
 int64_t frames_in_show(int fps) { return int64_t(std::floor(show_end_clock * fps + 1e-6)) + 1; }
 
 const char* running_scene_name() {
+    if (g_config.mode_word == -1) return "game";
     for (int i = chain_count - 1; i >= 0; --i)
         if (g_frame_state.active[i] && !g_frame_state.finished[i]) return scene_table[i].name;
     return "-";
@@ -175,6 +178,12 @@ double wall_seconds() {
 
 capture_range capture_frames(const capture_request& request) {
     capture_range r;
+    if (game_replay_active()) {
+        // A replay sets the frames: one per recorded frame; --from and --to pick by clock.
+        r.first = 1;
+        r.end = int64_t(game_replay_frame_count()) + 1;
+        return r;
+    }
     r.first = std::max<int64_t>(1, first_frame_at(request.from, request.fps));
     const int64_t last_possible = frames_in_show(request.fps);
     r.end = request.to < 0 ? last_possible : std::min<int64_t>(last_possible, first_frame_at(request.to, request.fps));
@@ -258,12 +267,22 @@ int run_capture(const capture_request& request) {
     double last_report = 0;
     int code = 0;
     int64_t written = 0;
+    const bool replay = game_replay_active();
     for (int64_t k = 1; k < range.end; ++k) {
         if (stop_requested()) {
             std::fprintf(stderr, "\ntalvera: capture stopped at frame %lld\n", static_cast<long long>(k));
             break;
         }
-        scene_drawing_skipped = k < range.first;
+        if (replay) {
+            // The recorded step says where this frame's clock will stand.
+            double step = 0;
+            if (!game_replay_next_step(&step)) break;
+            const double clock = demo_clock + step;
+            if (request.to >= 0 && clock >= request.to - 1e-9) break;
+            scene_drawing_skipped = clock < request.from - 1e-9;
+        } else {
+            scene_drawing_skipped = k < range.first;
+        }
         const double frame_started = wall_seconds();
         dispatch_frame();
         if (scene_drawing_skipped) continue;

@@ -146,6 +146,17 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
             }
             out.frame_times = absolute_path(value);
             ++i;
+        } else if (arg == "--record-input" || arg == "--replay-input" || arg == "--game-trace") {
+            if (!value || !*value) {
+                error = arg + " needs a file name";
+                return false;
+            }
+            if (arg == "--record-input") out.record_input = absolute_path(value);
+            if (arg == "--replay-input") out.replay_input = absolute_path(value);
+            if (arg == "--game-trace") out.game_trace = absolute_path(value);
+            // Each of them is about the game.
+            out.game = true;
+            ++i;
         } else {
             error = "unknown option " + arg + " (talvera --help lists the options)";
             return false;
@@ -205,6 +216,14 @@ const char* options_help_text() {
            "                  the peak memory\n"
            "  --frame-times FILE  with --capture: one line per drawn frame (frame, clock, scene,\n"
            "                  milliseconds to draw and read it back) into FILE\n"
+           "  --record-input FILE  play the game and write each frame's time step and controls\n"
+           "                  (steer, pull-back, fire, refill) to FILE\n"
+           "  --replay-input FILE  play the game from a recording instead of the mouse, keys and\n"
+           "                  controller: the same run exactly; with --capture, one picture per\n"
+           "                  recorded frame (--from and --to still select by clock); the program\n"
+           "                  ends when the recording does\n"
+           "  --game-trace FILE  play the game and write one line per frame (frame, game time,\n"
+           "                  step, lane, energy, score, hazards in reach, run) to FILE\n"
            "\n"
            "Development aids (all off unless given):\n"
            "  --record-state  record which scene runs when; write state.txt past 450 s and\n"

@@ -41,6 +41,9 @@ struct command_line {
     bool asset_report = false; // --asset-report: the asset report and the copies
     bool frame_log = false;    // --frame-log: the frame-rate log of the first 240 s
     std::string data_dir;      // --data DIR: where the show's data is
+    std::string record_input;  // --record-input FILE: the game's steps and controls, per frame
+    std::string replay_input;  // --replay-input FILE: played back instead of the devices
+    std::string game_trace;    // --game-trace FILE: the game's clock, energy and score per frame
 };
 
 // False when an option is unknown or its value malformed; error then says which.

@@ -7,6 +7,7 @@
 #include "app/asset_check.h"
 #include "app/capture.h"
 #include "app/data_dir.h"
+#include "app/game_session.h"
 #include "app/gl_window.h"
 #include "app/launcher.h"
 #include "app/options.h"
@@ -96,6 +97,9 @@ int talvera_main(int argc, char** argv) {
     options_apply_switches(options, g_config);
     if (!data_dir_enter(options.data_dir)) return 1;
     if (options.check_assets) return check_assets() ? 0 : 1;
+    if (g_config.mode_word == -1 &&
+        !game_session_open({options.record_input, options.replay_input, options.game_trace}))
+        return 1;
     if (options.capture) {
         // A capture runs in a window of its own size, without the launcher and without real
         // time: the clock is the frame number, so the music is neither played nor followed.
@@ -112,8 +116,11 @@ int talvera_main(int argc, char** argv) {
     if (options.capture) g_screen.fullscreen = false;
 
     if (!create_gl_window(window_title, g_screen.window_width, g_screen.window_height, 32,
-                          g_screen.fullscreen))
+                          g_screen.fullscreen)) {
+        game_session_close();
         return g_process_end.exit_code;
+    }
+    game_session_start();
     if (options.load_report) load_report_print(stdout, load_time_seconds);
     if (options.capture) {
         capture_request request;
@@ -123,14 +130,17 @@ int talvera_main(int argc, char** argv) {
         request.to = options.to;
         request.frame_times = options.frame_times;
         const int code = run_capture(request);
+        game_session_close();
         release_gl_window();
         return code;
     }
     if (options.has_start && !show_seek_to(options.start)) {
+        game_session_close();
         release_gl_window();
         return 2;
     }
     const int code = message_loop();
+    game_session_close();
     release_gl_window();
     return code;
 }

@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/gl_window.h"
@@ -89,6 +90,19 @@ void window_procedure(const window_message& message) {
         break;
     case window_message_kind::middle_down:
         append_middle_button_record();
+        break;
+    case window_message_kind::left_down:
+        g_shell.left_button = true;
+        break;
+    case window_message_kind::left_up:
+        g_shell.left_button = false;
+        break;
+    case window_message_kind::mouse_move:
+        if (message.width > 0 && message.height > 0) {
+            g_shell.mouse_x = std::min(std::max(double(message.x) / message.width, 0.0), 1.0);
+            g_shell.mouse_y = std::min(std::max(double(message.y) / message.height, 0.0), 1.0);
+            g_shell.mouse_moved = true;
+        }
         break;
     }
 }

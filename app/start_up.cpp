@@ -7,6 +7,7 @@
 #include "base/input_state.h"
 #include "base/process_end.h"
 #include "base/show_config.h"
+#include "game/part_game.h"
 #include "platform/window.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
@@ -78,11 +79,16 @@ bool run_start_up() {
     } else {
         glClearColor(0, 0, 0, 0);
         window_swap();
-        // The game (part_game in slot 0, then its load_scene) is created here once it exists.
+        scene_slots[0] = new part_game();
+        scene_slots[0]->load_scene(g_render);
+        if (g_process_end.requested) return false;
+        // The game plays its own music, which the clock does not follow; the pointer steers.
+        g_config.music_sync = false;
+        window_cursor_show(false);
     }
 
     // A capture's clock is its frame number: it neither plays nor follows the music.
-    if (g_config.soundtrack && g_clock.fixed_fps == 0) start_soundtrack();
+    if (g_config.mode_word != -1 && g_config.soundtrack && g_clock.fixed_fps == 0) start_soundtrack();
     if (g_process_end.requested) return false;
     if (g_config.asset_report) write_asset_report(timer_seconds() - load_start);
     load_time_seconds = timer_seconds() - load_start;

@@ -24,6 +24,9 @@ extern std::string debug_text;
 struct shell_state {
     bool window_active = true;   // false while the window is minimised
     bool right_button = false;   // true while the right mouse button is held
+    bool left_button = false;    // true while the left mouse button is held
+    double mouse_x = 0.5, mouse_y = 0.5;  // the pointer over the window, fractions 0..1
+    bool mouse_moved = false;    // set by each move; the game's controls clear it when read
     bool closing = false;        // set once when the closing fade starts
     double fade_start = 0;       // demo_clock when the closing fade started
 };

@@ -6,6 +6,8 @@ uint32_t g_state = 1;
 
 void random15_seed(uint32_t seed) { g_state = seed; }
 
+uint32_t random15_state() { return g_state; }
+
 int32_t random15() {
     g_state = g_state * 214013u + 2531011u;
     return int32_t((g_state >> 16) & 0x7FFF);

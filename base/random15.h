@@ -9,4 +9,6 @@
 constexpr int32_t random15_max = 32767;
 
 void random15_seed(uint32_t seed);
+// The generator's state: random15_seed(random15_state()) later continues the same sequence.
+uint32_t random15_state();
 int32_t random15();

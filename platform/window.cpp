@@ -3,6 +3,7 @@
 #include "platform/gl_api.h"
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/message_box.h"
@@ -16,6 +17,9 @@ struct window_state {
     SDL_GLContext context = nullptr;
     bool full_screen = false;     // the display runs in the requested mode
     bool clipboard_video = false; // video started only for clipboard access
+    bool controller_tried = false;   // the controller subsystem was asked for once
+    bool controller_started = false;
+    SDL_GameController* controller = nullptr;
 };
 
 window_state g_win;
@@ -217,6 +221,34 @@ bool window_open(const char* title, int width, int height, int colour_bits, bool
 
 bool window_full_screen() { return g_win.full_screen; }
 
+void window_cursor_show(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+game_controller_state window_game_controller() {
+    game_controller_state state;
+    if (!g_win.controller_tried) {
+        g_win.controller_tried = true;
+        g_win.controller_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
+    if (!g_win.controller_started) return state;
+    if (g_win.controller && !SDL_GameControllerGetAttached(g_win.controller)) {
+        SDL_GameControllerClose(g_win.controller);
+        g_win.controller = nullptr;
+    }
+    if (!g_win.controller) {
+        for (int i = 0; i < SDL_NumJoysticks() && !g_win.controller; ++i)
+            if (SDL_IsGameController(i)) g_win.controller = SDL_GameControllerOpen(i);
+        if (!g_win.controller) return state;
+    }
+    SDL_GameController* c = g_win.controller;
+    auto axis = [c](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(c, a) / 32767.0; };
+    state.connected = true;
+    state.left_x = std::max(-1.0, axis(SDL_CONTROLLER_AXIS_LEFTX));
+    state.left_y = std::max(-1.0, axis(SDL_CONTROLLER_AXIS_LEFTY));
+    state.trigger = std::max(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    state.south = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0;
+    return state;
+}
+
 void window_close() {
     if (g_win.full_screen && g_win.window) {
         SDL_SetWindowFullscreen(g_win.window, 0);  // back to the desktop's mode
@@ -231,6 +263,15 @@ void window_close() {
     if (g_win.window) {
         SDL_DestroyWindow(g_win.window);
         g_win.window = nullptr;
+    }
+    if (g_win.controller) {
+        SDL_GameControllerClose(g_win.controller);
+        g_win.controller = nullptr;
+    }
+    if (g_win.controller_started) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        g_win.controller_started = false;
+        g_win.controller_tried = false;
     }
     if (g_win.video_started) {
         SDL_EnableScreenSaver();
@@ -289,9 +330,18 @@ bool window_poll(window_message* message) {
             m.kind = e.type == SDL_KEYDOWN ? window_message_kind::key_down
                                            : window_message_kind::key_up;
             break;
+        case SDL_MOUSEMOTION:
+            m.kind = window_message_kind::mouse_move;
+            m.x = e.motion.x;
+            m.y = e.motion.y;
+            if (g_win.window) SDL_GetWindowSize(g_win.window, &m.width, &m.height);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_RIGHT)
+            if (e.button.button == SDL_BUTTON_LEFT)
+                m.kind = e.type == SDL_MOUSEBUTTONDOWN ? window_message_kind::left_down
+                                                       : window_message_kind::left_up;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
                 m.kind = e.type == SDL_MOUSEBUTTONDOWN ? window_message_kind::right_down
                                                        : window_message_kind::right_up;
             else if (e.button.button == SDL_BUTTON_MIDDLE && e.type == SDL_MOUSEBUTTONDOWN)

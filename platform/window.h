@@ -12,6 +12,9 @@
 // Release failures show a message with the caption "SHUTDOWN ERROR" and do not stop the release.
 // While the window is open the screen saver and monitor power-down are inhibited.
 //
+// The mouse arrives as its position over the window (mouse_move, with the window's client size)
+// and the left, right and middle buttons. A game controller is read by polling its state.
+//
 // Keys arrive as the program's virtual-key codes (escape 0x1B, F1..F12 0x70..0x7B,
 // '0'..'9' 0x30..0x39, 'A'..'Z' 0x41..0x5A, ...), mapped from SDL key codes in one table; keys
 // without a code are dropped.
@@ -31,6 +34,9 @@ enum class window_message_kind {
     right_down,
     right_up,
     middle_down,
+    left_down,
+    left_up,
+    mouse_move,     // x, y: the pointer in the client area; width, height: the client size
 };
 
 struct window_message {
@@ -38,6 +44,15 @@ struct window_message {
     int key = 0;
     bool minimized = false;
     int width = 0, height = 0;
+    int x = 0, y = 0;
+};
+
+// The first connected game controller (opened on first use, dropped when unplugged).
+struct game_controller_state {
+    bool connected = false;
+    double left_x = 0, left_y = 0;  // left stick, -1..1, y positive downwards
+    double trigger = 0;             // the further pressed of the two triggers, 0..1
+    bool south = false;             // the bottom face button (A, cross)
 };
 
 struct window_display_mode {
@@ -59,6 +74,10 @@ void window_close();
 // a window.
 void window_drawable_size(int* width, int* height);
 void window_swap();
+// Shows or hides the pointer while it is over the window.
+void window_cursor_show(bool show);
+// The controller's state now; connected is false without one (or without controller support).
+game_controller_state window_game_controller();
 // Takes the next pending message without waiting; false when none is pending.
 bool window_poll(window_message* message);
 

@@ -30,6 +30,7 @@ void end_show(bool close_sound) {
 }  // namespace
 
 parts* scene_slots[chain_count] = {};
+void (*g_game_controls_source)(double* frame_dt, frame_state& state) = nullptr;
 
 dispatcher_outputs platform_dispatcher_outputs() { return dispatcher_outputs{copy_text_to_clipboard}; }
 
@@ -56,10 +57,12 @@ bool dispatch_frame() {
     fs.fire = 0;
     ++g_dispatch.frame_counter;
     fs.right_button = g_shell.right_button ? 1 : 0;
+    const bool game_mode = g_config.mode_word == -1;
+    if (game_mode && g_game_controls_source) g_game_controls_source(&frame_dt, fs);
 
     demo_clock += frame_dt;
 
-    if (g_config.mode_word == -1) {
+    if (game_mode) {
         glBlendFunc(GL_ONE, GL_ONE);
         fs.sequence_mode = 0;
         if (scene_slots[0]) scene_slots[0]->run_frame(&frame_dt, g_render, &fs);
@@ -77,7 +80,7 @@ bool dispatch_frame() {
         set_music_position(demo_clock);
     }
 
-    if (demo_clock > show_end_clock) {
+    if (!game_mode && demo_clock > show_end_clock) {
         end_show(true);
         return true;
     }

@@ -6,6 +6,7 @@
 // Use: dispatch_frame from the message loop; it does not swap buffers. It never returns false.
 // At the end of the show and at the end of the fade it closes the sound and ends the program
 // with exit code 0 (base/process_end.h): the calling loop stops and main releases the window.
+// The game (mode word -1) has no end of its own: only the fade after escape ends it.
 // Once the program is ending it does nothing. The clipboard goes through g_dispatcher_outputs,
 // which tests replace. Main thread only.
 #pragma once
@@ -31,6 +32,12 @@ struct dispatcher_outputs {
 };
 extern dispatcher_outputs g_dispatcher_outputs;
 dispatcher_outputs platform_dispatcher_outputs();
+
+// Game mode: where the game's controls come from. Called every frame after the frame record's
+// inputs are cleared and before the clock advances; it may replace the frame's time step (a
+// replay) and fills cam_pos x and y, fire and right_button of the record. Null: the inputs stay
+// as cleared.
+extern void (*g_game_controls_source)(double* frame_dt, frame_state& state);
 
 // The clock of start-jump words 1..5; any other word leaves the clock where it is (returns false).
 bool start_jump_clock(int32_t word, double* clock);

@@ -1,0 +1,101 @@
+// The rail-shooter game, played instead of the show in game mode (mode word -1, --game), as the
+// only scene: a helicopter flies down a half-pipe track of cogs and perforated plates, past
+// signs that announce the stages, shooting enemies and collecting pickups for 203 s of game
+// time; the score and life stand at the top of the picture. The rules are in
+// game/game_rules.h and the controls in game/game_input.h; this file holds the game's assets,
+// its sounds and its drawing, split into functions named after what they draw.
+//
+// Use: start-up creates it in scene slot 0 and calls load_scene; the dispatcher calls run_frame
+// every frame, with the steering, fire and right-button fields of the frame record filled from
+// the player's controls. There is no gate and no end: the game starts again after every lost or
+// won run until the program is left with escape or the close box. In a frame that is only run
+// for its timing (a capture before its first frame) the rules run and nothing is drawn; the
+// drawing never changes the random generator's state that the rules see.
+//
+// Sound: the music and four effects through platform/sound.h, unless the soundtrack is switched
+// off (--mute) or a capture runs (no real time). Without a sound device the load shows
+// "Problem initializing FMod. Program will now exit." and the program ends with exit code 1; a
+// missing or undecodable sound file likewise, naming the file. Missing textures or effect files
+// end the program after their loaders' messages; a missing mesh draws nothing.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "game/game_rules.h"
+#include "geometry/mesh.h"
+#include "geometry/recorded_path.h"
+#include "sequence/parts.h"
+
+struct render_context;
+struct sound_sample;
+
+// The sign texts, by kind (empty for kinds that are not signs).
+const char* game_sign_text(int32_t kind);
+// Where a sign's text stands (x, y of draw_spinning_text at the sign's z) and how bright it is
+// at game time t; the title's two lines are asked for with line 0 and 1.
+struct game_sign_place {
+    double x = 0, y = 0;
+    double fade = 1;
+};
+game_sign_place game_sign_at(int32_t kind, int line, double t);
+// The life display: the energy in percent, its integer part held to 0..100.
+int game_life_percent(double energy);
+// The mesh index (0..9 for sprite1..sprite11 without sprite4) of a kind, or -1 for none.
+int game_kind_mesh(int32_t kind);
+
+class part_game : public parts {
+public:
+    part_game();
+    void run_frame(double* frame_dt, render_context& ctx, frame_state* state) override;
+    void load_scene(render_context& ctx) override;
+    std::vector<scene_asset> assets() override;
+
+    // Slots of the game.
+    static constexpr int32_t image_base = 7000;
+    static constexpr int32_t box_model = 16;
+    static constexpr int32_t model_texture = 7001;
+    static constexpr int32_t fx_model = 7002;
+    static constexpr int32_t fx_track = 7034;   // gears and track plates ("holes")
+    static constexpr int32_t fx_sign = 7042;    // the spinning sign letters
+    static constexpr int32_t fx_sprite = 7046;  // objects and helicopter ("planecut")
+    static constexpr int32_t fx_blur = 7023;
+    static constexpr int32_t fx_blur_fov = 7029;
+    static constexpr int32_t fx_circle = 7021;
+    static constexpr int32_t fx_bend = 7031;
+    static constexpr int32_t fx_wire = 7027;
+    static constexpr int object_mesh_count = 10;
+    static constexpr const char* music_file = "music//Ferlam - Morvane.mp3";
+
+    recorded_path tremor_path;
+    frame_state frame_copy{};  // the frame record as it was at the head of this frame
+    game_state state;
+    mesh helicopter_mesh;
+    mesh gear_mesh;
+    mesh track_mesh;
+    mesh object_meshes[object_mesh_count];
+
+    bool sound_on = false;
+    sound_sample* samples[5] = {};  // music, then effects 1..4
+
+    // Development output: one trace line per frame (game/game_input.h) when set.
+    std::FILE* trace = nullptr;
+    int64_t frame_number = 0;
+
+private:
+    void sounds_load();
+    void sounds_play(const game_sounds& sounds);
+    // One frame's picture: target 0, the drawing below, the compositor onto the window.
+    void frame_draw(render_context& ctx, double right_v, double up_v);
+
+    void prime(render_context& ctx, int program);
+    void draw_background(render_context& ctx);
+    void draw_helicopter(render_context& ctx);
+    void draw_track(render_context& ctx);
+    void draw_objects(render_context& ctx);
+    void draw_signs(render_context& ctx);
+    void draw_score_and_life(render_context& ctx);
+};
