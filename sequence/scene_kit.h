@@ -71,3 +71,9 @@ struct tremor_point {
     double d = 0;
 };
 bool tremor_sample(const recorded_path& path, double raw, tremor_point& out);
+
+// An additive sky sprite (a glow or a cloud) at `position` in world space, seen from the
+// context's camera: turned by `angle` degrees in the picture plane, size × size, colour (r, g, b),
+// without depth writes. Leaves blending and texturing off and the matrices as they were.
+void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double angle,
+                     double size, float r, float g, float b);
