@@ -15,28 +15,19 @@
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/obj_writer.h"
 #include "tools/assetgen/procedural.h"
+#include "tools/assetgen/solid_builder.h"
 
 namespace {
 
-struct point3 {
-    double x = 0, y = 0, z = 0;
-};
-
-point3 operator-(const point3& a, const point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-point3 cross(const point3& a, const point3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(const point3& a, const point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-point3 vertex_at(const obj_object& o, int i) {
+v3 vertex_at(const obj_object& o, int i) {
     return {o.vertices[i].x, o.vertices[i].y, o.vertices[i].z};
 }
 
 // Adds a triangle or quad (d < 0: triangle) wound so that it faces away from `inside`: the
 // program takes a face's normal from its first three corners, counter-clockwise = front.
-void face_add_outward(obj_object& o, int a, int b, int c, int d, const point3& inside) {
-    const point3 p0 = vertex_at(o, a), p1 = vertex_at(o, b), p2 = vertex_at(o, c);
-    point3 centre{(p0.x + p1.x + p2.x) / 3, (p0.y + p1.y + p2.y) / 3, (p0.z + p1.z + p2.z) / 3};
+void face_add_outward(obj_object& o, int a, int b, int c, int d, const v3& inside) {
+    const v3 p0 = vertex_at(o, a), p1 = vertex_at(o, b), p2 = vertex_at(o, c);
+    v3 centre{(p0.x + p1.x + p2.x) / 3, (p0.y + p1.y + p2.y) / 3, (p0.z + p1.z + p2.z) / 3};
     const bool outward = dot(cross(p1 - p0, p2 - p0), centre - inside) >= 0;
     if (d < 0) {
         if (outward) o.triangle_add(a, b, c);
@@ -52,7 +43,7 @@ void box_add(obj_object& o, double x0, double x1, double y0, double y1, double z
     int v[8];
     for (int i = 0; i < 8; ++i)
         v[i] = o.vertex_add(float(i & 1 ? x1 : x0), float(i & 2 ? y1 : y0), float(i & 4 ? z1 : z0));
-    const point3 inside{(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
+    const v3 inside{(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
     face_add_outward(o, v[0], v[2], v[6], v[4], inside);  // x0
     face_add_outward(o, v[1], v[3], v[7], v[5], inside);  // x1
     face_add_outward(o, v[0], v[1], v[5], v[4], inside);  // y0
@@ -77,7 +68,7 @@ obj_object hex_tile() {
         bevel[k] = o.vertex_add(float(outer * c), float(y_bevel), float(outer * s));
         back[k] = o.vertex_add(float(outer * c), float(y_back), float(outer * s));
     }
-    const point3 inside{0, 0.02, 0};
+    const v3 inside{0, 0.02, 0};
     face_add_outward(o, face[0], face[1], face[2], face[3], inside);
     face_add_outward(o, face[3], face[4], face[5], face[0], inside);
     for (int k = 0; k < 6; ++k) {
@@ -91,7 +82,7 @@ obj_object hex_tile() {
 }
 
 // Where the scene puts both walls.
-const point3 wall_offset{0, 57, -16.4};
+const v3 wall_offset{0, 57, -16.4};
 
 // The shard wall's outline in world terms: a thick wall with a window in the middle.
 const std::vector<double> shard_x = {-176, -160, -144, -128, -112, -96, -80, -64, -48, -32, -16, 0,
@@ -115,8 +106,8 @@ bool on_plane(double v, const std::vector<double>& planes) {
 // Lattice corner of the shard wall, jittered so the shards look broken rather than diced. A
 // corner on one of the wall's outer or window faces moves only within that face, which keeps
 // the wall's surfaces flat until it bursts; neighbouring cells share corners, so the shards fit.
-point3 shard_corner(int i, int j, int k) {
-    point3 p{shard_x[i], shard_y[j], shard_z[k]};
+v3 shard_corner(int i, int j, int k) {
+    v3 p{shard_x[i], shard_y[j], shard_z[k]};
     const int64_t key = (int64_t(i) * 64 + j) * 64 + k;
     const double jitter = 3.6;
     const bool flat_x = on_plane(p.x, {-176, -64, 64, 176});
@@ -128,45 +119,33 @@ point3 shard_corner(int i, int j, int k) {
     return p;
 }
 
-// One tetrahedron as one object: its first face gives the piece corners 0, 1, 2 and its second
-// face (a0, a3, a1) gives corner 3. The corners are ordered so that a3 lies on the negative side
-// of (a1 - a0) x (a2 - a0), which makes the piece's face normals point outwards.
-obj_object shard_object(std::array<point3, 4> c, int index) {
-    if (dot(cross(c[1] - c[0], c[2] - c[0]), c[3] - c[0]) > 0) std::swap(c[1], c[2]);
-    obj_object o;
-    o.name = "shard" + std::to_string(index);
-    int v[4];
+// One shard, moved from world terms into the wall's file coordinates.
+obj_object shard_object(const std::array<v3, 4>& c, int index) {
+    std::array<v3, 4> corners;
     for (int i = 0; i < 4; ++i)
-        v[i] = o.vertex_add(float(c[i].x - wall_offset.x), float(c[i].y - wall_offset.y),
-                            float(c[i].z - wall_offset.z));
-    o.triangle_add(v[0], v[1], v[2]);
-    o.triangle_add(v[0], v[3], v[1]);
-    o.triangle_add(v[0], v[2], v[3]);
-    o.triangle_add(v[1], v[3], v[2]);
-    return o;
+        corners[i] = {c[i].x - wall_offset.x, c[i].y - wall_offset.y, c[i].z - wall_offset.z};
+    return tetra_object(corners, "shard" + std::to_string(index));
 }
 
 std::vector<obj_object> shard_wall() {
-    // Five tetrahedra per cell, the split mirrored on alternate cells so shared faces match.
-    static const int even[5][4] = {{0, 1, 2, 4}, {3, 1, 2, 7}, {5, 1, 4, 7}, {6, 2, 4, 7}, {1, 2, 4, 7}};
-    static const int odd[5][4] = {{1, 0, 3, 5}, {2, 0, 3, 6}, {4, 0, 5, 6}, {7, 3, 5, 6}, {0, 3, 5, 6}};
     std::vector<obj_object> objects;
     for (int i = 0; i + 1 < int(shard_x.size()); ++i)
         for (int k = 0; k + 1 < int(shard_z.size()); ++k) {
             if (!shard_cell_filled(i, k)) continue;
             for (int j = 0; j + 1 < int(shard_y.size()); ++j) {
-                point3 corner[8];
+                v3 corner[8];
                 for (int b = 0; b < 8; ++b)
                     corner[b] = shard_corner(i + (b & 1), j + ((b >> 1) & 1), k + ((b >> 2) & 1));
-                const auto& split = (i + j + k) % 2 ? odd : even;
+                // Five tetrahedra per cell, the split mirrored on alternate cells so shared faces match.
+                const auto& split = cell_tetrahedra((i + j + k) % 2);
                 for (const auto& t : split)
                     objects.push_back(shard_object(
                         {corner[t[0]], corner[t[1]], corner[t[2]], corner[t[3]]}, int(objects.size())));
             }
         }
     // The last object of a mesh never becomes a piece: a small spare shard inside the plinth.
-    objects.push_back(shard_object({point3{0, 20, -70}, point3{1, 20, -70}, point3{0, 21, -70},
-                                    point3{0, 20, -69}},
+    objects.push_back(shard_object({v3{0, 20, -70}, v3{1, 20, -70}, v3{0, 21, -70},
+                                    v3{0, 20, -69}},
                                    int(objects.size())));
     objects.back().name = "spare";
     return objects;
