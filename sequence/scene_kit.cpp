@@ -225,3 +225,22 @@ void flare_column_draw(render_context& ctx, int32_t texture_slot, double size) {
     }
     glDepthMask(GL_TRUE);
 }
+
+void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double angle,
+                     double size, float r, float g, float b) {
+    glPushMatrix();
+    camera_look(ctx);
+    reset_render_state();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor3f(r, g, b);
+    glEnable(GL_TEXTURE_2D);
+    bind_texture(ctx, texture_slot);
+    glDepthMask(GL_FALSE);
+    glTranslatef(position.x, position.y, position.z);
+    draw_billboard(angle, size, size, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glPopMatrix();
+}

@@ -95,3 +95,9 @@ void debris_piece_triangles(const debris_piece& piece, bool outward = false);
 // drawn under the viewer's look-at without depth writes; blending and texturing end off.
 void cloud_sprites_draw(render_context& ctx, int32_t texture_slot, const vec3& position,
                         double drift, double size);
+
+// An additive sky sprite (a glow or a cloud) at `position` in world space, seen from the
+// context's camera: turned by `angle` degrees in the picture plane, size × size, colour (r, g, b),
+// without depth writes. Leaves blending and texturing off and the matrices as they were.
+void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double angle,
+                     double size, float r, float g, float b);

@@ -1,7 +1,8 @@
 // Final role of the compositor: a lens bend that follows the camera tremor (RightV, UpV) and
 // grows towards the edges, a slight colour fringe along the tremor, the glow of the six-times
 // blurred picture (decal2), and a film haze whose strength is alpha (about 0.2 in a settled
-// shot, up to 0.9 while a scene opens).
+// shot, up to 0.9 while a scene opens). ttime, a scene's local time where it sets one, makes the
+// haze breathe slowly; at 0 (not set) the haze holds still.
 #version 120
 
 uniform sampler2D decal;
@@ -9,6 +10,7 @@ uniform sampler2D decal2;
 uniform float alpha;
 uniform float RightV;
 uniform float UpV;
+uniform float ttime;
 
 void main()
 {
@@ -29,7 +31,7 @@ void main()
     vec3 bloom = max(glow - 0.25, 0.0);
     col += 1.3 * bloom * (0.5 + glow);
     // Film haze: the picture melts into its own glow, lifted off black.
-    float haze = clamp(alpha, 0.0, 1.0) * 0.55;
+    float haze = clamp(alpha, 0.0, 1.0) * 0.55 * (1.0 + 0.12 * sin(1.3 * ttime));
     col = mix(col, glow * 1.15 + 0.04, haze);
     // Soft vignette.
     col *= 1.0 - 0.45 * r2;

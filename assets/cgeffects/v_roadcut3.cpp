@@ -1,10 +1,10 @@
 #version 120
-// Vertex half of the rail scene's ribbons, hands, head and running gear: the object's transform
-// arrives as ModelViewObject (the scene builds it on the texture matrix), the camera's as
-// ModelViewProj. Hands the fragment program the world position (TexCoord 0), the world normal
-// (1), the viewer's position (2), the object-space position (3) and the colour set with glColor
-// as it was given (4): gl_Color reaches a fragment program clamped to 0..1, and the running gear
-// is coloured brighter than that.
+// Vertex half of the rail scene's ribbons, hands, head and running gear and of the boat scene's
+// bridge: the object's transform arrives as ModelViewObject (the scene builds it on the texture
+// matrix), the camera's as ModelViewProj. Hands the fragment program the world position
+// (TexCoord 0), the world normal (1), the viewer's position (2), the object-space position (3),
+// the colour set with glColor as it was given (4: gl_Color reaches a fragment program clamped to
+// 0..1, and the running gear is coloured brighter than that) and the way to the light (5).
 uniform mat4 ModelViewProj;
 uniform mat4 ModelViewObject;
 uniform mat4 ModelViewLightProj;
@@ -21,5 +21,6 @@ void main()
     gl_TexCoord[2] = vec4(CameraPos, 1.0);
     gl_TexCoord[3] = vec4(gl_Vertex.xyz, 1.0);
     gl_TexCoord[4] = gl_Color;
+    gl_TexCoord[5] = vec4(LightPos - world.xyz, 0.0);
     gl_FrontColor = gl_Color;
 }
