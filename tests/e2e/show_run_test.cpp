@@ -1,16 +1,7 @@
 // The whole program, started without the launcher in a run directory of its own.
 #include <gtest/gtest.h>
 
-#include <type_traits>
-
 #include "platform/window.h"
-#include "scenes/part_boat.h"
-#include "scenes/part_city.h"
-#include "scenes/part_end.h"
-#include "scenes/part_motor.h"
-#include "scenes/part_rail.h"
-#include "scenes/part_truck.h"
-#include "scenes/part_video.h"
 #include "show_process.h"
 
 namespace {
@@ -110,46 +101,18 @@ TEST_F(show_run, bad_option_is_refused_by_name) {
     EXPECT_NE(show.error_output().find("--size"), std::string::npos);
 }
 
-// The chain slots still held by stand-ins clear the window to their own colours; watching the
-// window's centre while the show runs fast must show those colours in chain order, and the show
-// must then end by itself past 401 s without touching the clipboard.
-TEST_F(show_run, scenes_hand_over_in_chain_order_and_the_show_ends_by_itself) {
-    std::vector<int> stand_ins;
-    if (std::is_base_of_v<placeholder_scene, part_truck>) stand_ins.push_back(chain_truck);
-    if (std::is_base_of_v<placeholder_scene, part_rail>) stand_ins.push_back(chain_rail);
-    if (std::is_base_of_v<placeholder_scene, part_boat>) stand_ins.push_back(chain_boat);
-    if (std::is_base_of_v<placeholder_scene, part_city>) stand_ins.push_back(chain_city);
-    if (std::is_base_of_v<placeholder_scene, part_end>) stand_ins.push_back(chain_end);
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
-
+// Run fast without a soundtrack, the show goes through every scene and ends by itself past
+// 401 s with exit code 0, without touching the clipboard.
+TEST_F(show_run, the_show_ends_by_itself_without_the_clipboard) {
     run_directory dir(0.0);
     own_clipboard();
     // Without the soundtrack the clock runs free, here 20 times faster than real time.
     show_process show(dir.path(), {"--no-launcher", "--size", "320x180", "--mute", "--speed", "20"});
     const unsigned long window = show.find_window(60);
     ASSERT_NE(window, 0ul) << show.error_output();
-    e2e::screen_sampler sampler(50 + 160, 50 + 90, 10);  // the client area's centre
     const int code = show.wait(load_timeout);
-    sampler.stop();
     EXPECT_EQ(code, 0) << show.error_output();
     EXPECT_EQ(clipboard(), sentinel);
-
-    // Runs of at least two samples of a stand-in colour, in the order seen.
-    std::vector<int> seen;
-    int last = -1, run = 0;
-    for (const auto& s : sampler.samples()) {
-        int match = -1;
-        for (int chain : stand_ins) {
-            const float* c = placeholder_colours[chain];
-            bool near = true;
-            for (int k = 0; k < 3; ++k) near = near && std::abs(s[k] - int(c[k] * 255.0f + 0.5f)) <= 6;
-            if (near) match = chain;
-        }
-        run = match == last ? run + 1 : 1;
-        last = match;
-        if (match >= 0 && run == 2) seen.push_back(match);
-    }
-    EXPECT_EQ(seen, stand_ins) << sampler.samples().size() << " samples";
 }
 
 }  // namespace

@@ -11,25 +11,40 @@
 #include "scenes/part_end.h"
 #include "scenes/part_rail.h"
 #include "scenes/part_truck.h"
-#include "scenes/placeholder_scene.h"
 
 namespace {
 
-// A scene with the skeleton's plain rule: local = running + carry.
-class plain_scene : public placeholder_scene {
-public:
-    plain_scene(int chain, double start, double end)
-        : placeholder_scene(scene_timing{chain, start, end}) {}
+// A colour of its own for each chain slot, far from black and from one another.
+const float chain_colours[chain_count][3] = {
+    {0.60f, 0.20f, 0.20f}, {0.20f, 0.60f, 0.20f}, {0.80f, 0.40f, 0.00f}, {0.00f, 0.60f, 0.40f},
+    {0.00f, 0.20f, 0.80f}, {0.60f, 0.00f, 0.60f}, {0.80f, 0.80f, 0.00f},
 };
 
+// A scene with the skeleton's plain rule: local = running + carry.
+class plain_scene : public sequence_scene {
+public:
+    plain_scene(int chain, double start, double end)
+        : sequence_scene(scene_timing{chain, start, end}, compositor_programs{}) {}
+
+protected:
+    void frame(render_context&, double) override {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const float* c = chain_colours[timing.chain];
+        glClearColor(c[0], c[1], c[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    frame_finish draw(render_context&, double) override { return {}; }
+};
+
+
 // Any scene of the chain with its own clock and hand-over, drawing only its chain colour: the
-// chain's order and time windows, whichever scenes are real.
+// chain's order and time windows.
 template <class scene>
 class coloured : public scene {
 protected:
     void frame(render_context&, double) override {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        const float* c = placeholder_colours[this->timing.chain];
+        const float* c = chain_colours[this->timing.chain];
         glClearColor(c[0], c[1], c[2], 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -62,7 +77,7 @@ protected:
         glReadBuffer(GL_BACK);
         glReadPixels(128, 128, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         for (int c = 0; c < chain_count; ++c) {
-            const float* k = placeholder_colours[c];
+            const float* k = chain_colours[c];
             bool near = true;
             for (int i = 0; i < 3; ++i) near = near && std::abs(px[i] - int(k[i] * 255 + 0.5f)) <= 2;
             if (near) return c;

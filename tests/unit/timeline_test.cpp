@@ -12,6 +12,15 @@
 
 namespace {
 
+// A scene with only the skeleton's plain clock rule: local = running + carry.
+class clock_only : public sequence_scene {
+public:
+    explicit clock_only(const scene_timing& timing) : sequence_scene(timing, compositor_programs{}) {}
+
+protected:
+    frame_finish draw(render_context&, double) override { return {}; }
+};
+
 struct start_case {
     const char* name;
     std::unique_ptr<sequence_scene> (*make)();
@@ -133,7 +142,7 @@ TEST(timeline, rail_writes_its_running_time_as_show_time) {
 
 TEST(hand_over, overshoot_goes_to_the_successor) {
     // Step 0.5 s, end 39, local 38.8: the scene reaches 39.3, finishes and hands on 0.3 s.
-    placeholder_scene first(scene_timing{chain_video, 0, 39});
+    clock_only first(scene_timing{chain_video, 0, 39});
     first.running_time = 38.8;
     frame_state fs{};
     fs.active[chain_video] = 1;
