@@ -12,7 +12,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/game_session.h"
@@ -133,6 +137,96 @@ struct video_pipe {
         pid = -1;
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
+};
+
+// Writes the frames on a thread of its own (PNG encoding or the pipe to ffmpeg), so the render
+// thread only draws and reads back. The queue holds at most queue_limit frames: a slow disk or
+// encoder holds the drawing back instead of filling the memory. Frames are written in order; the
+// first failure stops the writing and is reported by failed_frame.
+class frame_writer {
+public:
+    static constexpr size_t queue_limit = 3;
+
+    frame_writer(const capture_request& request, video_pipe* pipe, int width, int height)
+        : request_(request), pipe_(pipe), width_(width), height_(height),
+          thread_([this] { run(); }) {}
+    ~frame_writer() { finish(); }
+
+    // Queues frame k; waits while the queue is full. False once a write has failed.
+    bool push(int64_t k, std::vector<uint8_t>&& rgb) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        space_.wait(lock, [this] { return queue_.size() < queue_limit || failed_ >= 0; });
+        if (failed_ >= 0) return false;
+        queue_.push_back({k, std::move(rgb)});
+        ready_.notify_one();
+        return true;
+    }
+    // Writes what is queued and ends the thread.
+    void finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        ready_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+    // The frame whose write failed, or -1.
+    int64_t failed_frame() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failed_;
+    }
+    int64_t written() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return written_;
+    }
+
+private:
+    struct job {
+        int64_t k;
+        std::vector<uint8_t> rgb;
+    };
+
+    void run() {
+        for (;;) {
+            job j;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return !queue_.empty() || closing_; });
+                if (queue_.empty() || failed_ >= 0) return;
+                j = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            space_.notify_one();
+            bool ok;
+            if (pipe_) {
+                ok = pipe_->write(j.rgb);
+            } else {
+                char name[32];
+                std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(j.k));
+                ok = write_png_rgb(request_.output + name, j.rgb.data(), width_, height_);
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (ok) {
+                ++written_;
+            } else {
+                failed_ = j.k;
+                queue_.clear();
+                space_.notify_all();
+                return;
+            }
+        }
+    }
+
+    const capture_request& request_;
+    video_pipe* pipe_;
+    int width_, height_;
+    std::mutex mutex_;
+    std::condition_variable ready_, space_;
+    std::deque<job> queue_;
+    bool closing_ = false;
+    int64_t failed_ = -1;
+    int64_t written_ = 0;
+    std::thread thread_;  // last: starts once the members above exist
 };
 
 // Hands the pending window messages to the window procedure; true when the user asked to stop.
@@ -266,7 +360,13 @@ int run_capture(const capture_request& request) {
     const double started = wall_seconds();
     double last_report = 0;
     int code = 0;
-    int64_t written = 0;
+    frame_writer writer(request, video ? &pipe : nullptr, width, height);
+    // A failed write, reported once, by the thread that draws.
+    auto report_failure = [&] {
+        std::fprintf(stderr, "\ntalvera: cannot write frame %lld to %s\n",
+                     static_cast<long long>(writer.failed_frame()), request.output.c_str());
+        code = 1;
+    };
     const bool replay = game_replay_active();
     for (int64_t k = 1; k < range.end; ++k) {
         if (stop_requested()) {
@@ -293,21 +393,11 @@ int run_capture(const capture_request& request) {
             std::fprintf(times, "%lld %.6f %s %.3f\n", static_cast<long long>(k), demo_clock,
                          running_scene_name(), (wall_seconds() - frame_started) * 1000.0);
         }
-        bool ok = true;
-        if (video) {
-            ok = pipe.write(rgb);
-        } else {
-            char name[32];
-            std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(k));
-            ok = write_png_rgb(request.output + name, rgb.data(), width, height);
-        }
-        if (!ok) {
-            std::fprintf(stderr, "\ntalvera: cannot write frame %lld to %s\n",
-                         static_cast<long long>(k), request.output.c_str());
-            code = 1;
+        if (!writer.push(k, std::move(rgb))) {
+            report_failure();
             break;
         }
-        ++written;
+        rgb = std::vector<uint8_t>();
         window_swap();
         const double now = wall_seconds();
         if (now - last_report > 0.5 || k + 1 == range.end) {
@@ -316,6 +406,9 @@ int run_capture(const capture_request& request) {
         }
     }
     scene_drawing_skipped = false;
+    writer.finish();
+    if (code == 0 && writer.failed_frame() >= 0) report_failure();
+    const int64_t written = writer.written();
     if (times) std::fclose(times);
     if (video && !pipe.close() && code == 0) {
         std::fprintf(stderr, "\ntalvera: ffmpeg failed writing %s\n", request.output.c_str());

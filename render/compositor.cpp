@@ -75,7 +75,7 @@ void post_process(render_context& ctx, int program, int target, int pass_count, 
         enable_programs(ctx);
         glPushMatrix();
         glViewport(0, 0, width, height);
-        bind_render_target(ctx, target, 1);
+        bind_pass_target(ctx, target);
         load_identities();
         glColor3f(1, 1, 1);
         glEnable(GL_TEXTURE_2D);
@@ -92,8 +92,8 @@ void post_process(render_context& ctx, int program, int target, int pass_count, 
 
         draw_billboard(0, 1, 1, true);
         glPopMatrix();
-        // The resolve writes the target's texture after the pass, so the next pass may read it.
-        resolve_render_target(ctx, target, width, height, 1);
+        // The copy writes the target's texture after the pass, so the next pass may read it.
+        resolve_pass_target(ctx, target, width, height);
         bind_screen(ctx);
         check_gl("post_process", program);
     }

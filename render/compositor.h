@@ -16,7 +16,8 @@
 
 struct render_context;
 
-// pass_count passes of program into target; pass 0 reads first_source, later passes
+// pass_count passes of program into target (its single-sample pass framebuffer, then copied
+// into the target's attachment-0 texture); pass 0 reads first_source, later passes
 // repeat_source. second and third are texture slots for "decal2" and "decal3", -1 for none.
 // A pass count of 0 draws nothing but still disables the programs.
 void post_process(render_context& ctx, int program, int target, int pass_count, int width,

@@ -66,6 +66,8 @@ struct render_context {
     uint32_t rt_depth[render_target_slot_count] = {};
     uint32_t rt_multisample_fbo[render_target_slot_count] = {};
     uint32_t rt_resolve_fbo[render_target_slot_count] = {};
+    uint32_t rt_pass_colour[render_target_slot_count] = {};  // single-sample, 0 when not needed
+    uint32_t rt_pass_fbo[render_target_slot_count] = {};
     int32_t rt_width[render_target_slot_count] = {};
     int32_t rt_height[render_target_slot_count] = {};
 

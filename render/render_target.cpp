@@ -47,6 +47,20 @@ void create_render_target(render_context& ctx, int32_t slot, int32_t width, int3
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                               ctx.rt_depth[s]);
 
+    // Full-screen passes give every sample of a pixel the same value, so a multisampled target
+    // gets a single-sample colour buffer for them: a quarter of the memory traffic, same picture.
+    ctx.rt_pass_colour[s] = 0;
+    ctx.rt_pass_fbo[s] = fbo;
+    if (samples > 1) {
+        make_renderbuffer(ctx.rt_pass_colour[s], 0, GL_RGBA8, width, height);
+        GLuint pass_fbo = 0;
+        glGenFramebuffers(1, &pass_fbo);
+        ctx.rt_pass_fbo[s] = pass_fbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, pass_fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  ctx.rt_pass_colour[s]);
+    }
+
     GLuint resolve = 0;
     glGenFramebuffers(1, &resolve);
     ctx.rt_resolve_fbo[s] = resolve;
@@ -84,6 +98,21 @@ void resolve_render_target(render_context& ctx, int32_t slot, int32_t width, int
                           GL_NEAREST);
         glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
     }
+}
+
+void bind_pass_target(render_context& ctx, int32_t slot) {
+    const int32_t s = render_target_clamp_slot(slot);
+    glBindFramebuffer(GL_FRAMEBUFFER, ctx.rt_pass_fbo[s]);
+    glDrawBuffers(1, colour_attachments);
+}
+
+void resolve_pass_target(render_context& ctx, int32_t slot, int32_t width, int32_t height) {
+    const int32_t s = render_target_clamp_slot(slot);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ctx.rt_pass_fbo[s]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ctx.rt_resolve_fbo[s]);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void bind_screen(render_context& ctx) { glBindFramebuffer(GL_FRAMEBUFFER, 0); }

@@ -1,7 +1,10 @@
 // Off-screen render targets: each slot 0..15 of the render context is a pair of framebuffers, a
 // drawing framebuffer built from two RGBA8 colour renderbuffers and a DEPTH_COMPONENT24
 // renderbuffer (all with the target's sample count), and a resolve framebuffer whose colour
-// attachments are textures that later passes sample.
+// attachments are textures that later passes sample. A multisampled target also has a pass
+// framebuffer: one single-sample RGBA8 colour buffer for full-screen post-processing passes,
+// which give every sample of a pixel the same value anyway (a target of 0 or 1 samples uses its
+// drawing framebuffer for passes).
 //
 // Use: create_render_target once per slot at start-up, attach_target_texture for the textures
 // (made by create_noise_texture at the target's size), then per frame bind_render_target, draw,
@@ -41,5 +44,11 @@ void bind_render_target(render_context& ctx, int32_t slot, int32_t buffer_count)
 // resolved. Leaves the two framebuffers bound for reading and drawing.
 void resolve_render_target(render_context& ctx, int32_t slot, int32_t width, int32_t height,
                            int32_t colour_count);
+// Binds the pass framebuffer (one draw buffer, no depth) for a full-screen pass; its colour
+// buffer is independent of the drawing framebuffer's attachment 0 on a multisampled target.
+void bind_pass_target(render_context& ctx, int32_t slot);
+// Copies the pass framebuffer's colour into attachment 0 of the resolve framebuffer, rectangle
+// (0, 0, width, height); leaves the two framebuffers bound for reading and drawing.
+void resolve_pass_target(render_context& ctx, int32_t slot, int32_t width, int32_t height);
 // Returns drawing to the window (framebuffer 0).
 void bind_screen(render_context& ctx);

@@ -128,6 +128,48 @@ TEST_F(render_target, two_draw_buffers_of_a_multisampled_target_resolve_into_bot
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(render_target, passes_draw_single_sample_and_copy_into_attachment_0) {
+    const int w = 64, h = 32;
+    create_render_target(*ctx, 0, w, h, 4);
+    create_render_target(*ctx, 2, w / 2, h / 2, 0);
+    // Only the multisampled target needs its own pass framebuffer.
+    EXPECT_NE(ctx->rt_pass_fbo[0], ctx->rt_multisample_fbo[0]);
+    EXPECT_EQ(renderbuffer_param(ctx->rt_pass_colour[0], GL_RENDERBUFFER_SAMPLES), 0);
+    EXPECT_EQ(renderbuffer_param(ctx->rt_pass_colour[0], GL_RENDERBUFFER_WIDTH), w);
+    EXPECT_EQ(ctx->rt_pass_fbo[2], ctx->rt_multisample_fbo[2]);
+
+    create_noise_texture(*ctx, 0, w, h);
+    create_noise_texture(*ctx, 11, w, h);
+    attach_target_texture(*ctx, 0, 0, 0);
+    attach_target_texture(*ctx, 0, 1, 11);
+    // The scene's picture in the drawing framebuffer, then a pass of another colour.
+    bind_render_target(*ctx, 0, 2);
+    glViewport(0, 0, w, h);
+    const GLfloat scene[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const GLfloat pass[4] = {1.0f, 0.0f, 0.5f, 1.0f};
+    glClearBufferfv(GL_COLOR, 0, scene);
+    glClearBufferfv(GL_COLOR, 1, scene);
+    resolve_render_target(*ctx, 0, w, h, 2);
+    bind_pass_target(*ctx, 0);
+    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), GLint(ctx->rt_pass_fbo[0]));
+    EXPECT_EQ(integer(GL_DRAW_BUFFER0), GLint(GL_COLOR_ATTACHMENT0));
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glClearBufferfv(GL_COLOR, 0, pass);
+    resolve_pass_target(*ctx, 0, w, h);
+    bind_screen(*ctx);
+
+    const struct { int slot; unsigned char rgba[4]; } expected[] = {
+        {0, {255, 0, 128, 255}},  // the pass
+        {11, {0, 255, 0, 255}}};  // the scene's second output, not touched by the pass
+    for (const auto& e : expected) {
+        const std::vector<unsigned char> px = texture_rgba(texture_name(*ctx, e.slot), w, h);
+        for (size_t i = 0; i < px.size(); i += 4)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NEAR(px[i + size_t(c)], e.rgba[c], 1) << "slot " << e.slot << " byte " << i;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(render_target, noise_textures_hold_bytes_0_to_254_with_linear_filters) {
     create_noise_texture(*ctx, 3, 64, 64);
     const GLuint name = texture_name(*ctx, 3);
