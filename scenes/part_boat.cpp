@@ -353,7 +353,7 @@ frame_finish part_boat::draw(render_context& ctx, double t) {
     set_param_float(ctx, fx_projection + 1, "blue", field.blue);
     glLoadIdentity();
 
-    draw_field(ctx, t);
+    draw_field(ctx, t, ctx.fov_offset + 65 + field.fov_change, aspect);
     draw_far_glow(ctx, t);
     draw_sky(ctx, t);
     if (t >= 44) draw_bursts(ctx, t);
@@ -382,7 +382,7 @@ void part_boat::prime(render_context& ctx, int program) {
 }
 
 // The hexagon field: one display-list tile per cell, each on its own wave, tilt and rise.
-void part_boat::draw_field(render_context& ctx, double t) {
+void part_boat::draw_field(render_context& ctx, double t, double fovy, double aspect) {
     disable_programs(ctx);
     glDisable(GL_CULL_FACE);
     glClearColor(0, 0, 0, 1);
@@ -392,12 +392,20 @@ void part_boat::draw_field(render_context& ctx, double t) {
     const boat_field_grid grid = boat_field_grid_at(t);
     const double cz = frame_copy.cam_pos[2];
     const vec3 eye = ctx.camera.eye;
+    // The tiles are closed solids, so their back faces never show: culling them draws the same
+    // picture for about two thirds of the cost.
+    glEnable(GL_CULL_FACE);
     for (int i = grid.row_first; i < grid.row_end; ++i)
         for (int j = grid.column_first; j < grid.column_end; ++j) {
             const boat_tile tile = boat_tile_at(i, j, t, cz);
             const float dx = tile.x - eye.x, dy = tile.y - eye.y, dz = tile.z - eye.z;
             // A tile at the eye would fill the picture: leave it out of this frame.
             if (std::sqrt(dx * dx + dy * dy + dz * dz) < boat_tile_clearance) continue;
+            // Nor is a tile sent that could not reach the view.
+            const vec3 place = vec3_make(tile.x, tile.y, tile.z);
+            if (!view_sphere_visible(ctx.camera, fovy, aspect, ctx.z_near, ctx.z_far, place,
+                                     boat_tile_reach + std::fabs(tile.rise)))
+                continue;
             object_matrix_begin();
             glTranslatef(tile.x, tile.y, tile.z);
             glRotatef(float(tile.tilt), 1, -0.2f, 0);
@@ -407,6 +415,7 @@ void part_boat::draw_field(render_context& ctx, double t) {
             mesh_draw(hex_field_mesh);
             object_matrix_end();
         }
+    glDisable(GL_CULL_FACE);
 }
 
 // The far effect is primed for the field's distant side; from t = 42 a great dim glow stands

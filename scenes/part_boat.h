@@ -89,6 +89,9 @@ struct boat_tile {
 boat_tile boat_tile_at(int i, int j, double t, double cz);
 // A tile whose place lies nearer the eye than this is left out of the frame.
 constexpr double boat_tile_clearance = 1.68;
+// How far a tile reaches from its place before it rises: its corners and depth, grown by the
+// largest "Reduction" below 0.
+constexpr double boat_tile_reach = 2.0;
 
 // The field effect's values at local time t; s is the show time of the previous frame (the
 // view narrows twice for a moment around s = 294).
@@ -152,7 +155,7 @@ private:
     void after_load(render_context& ctx) override;
 
     void prime(render_context& ctx, int program);
-    void draw_field(render_context& ctx, double t);
+    void draw_field(render_context& ctx, double t, double fovy, double aspect);
     void draw_far_glow(render_context& ctx, double t);
     void draw_sky(render_context& ctx, double t);
     void draw_bursts(render_context& ctx, double t);

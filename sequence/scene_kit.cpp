@@ -244,3 +244,34 @@ void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& posi
     glDisable(GL_BLEND);
     glPopMatrix();
 }
+
+bool view_sphere_visible(const camera_rig& camera, double fovy_degrees, double aspect, double z_near,
+                         double z_far, const vec3& centre, double radius) {
+    // The look-at frame of gluLookAt: forward, side = forward x up, true up = side x forward.
+    const double fx = double(camera.target.x) - camera.eye.x, fy = double(camera.target.y) - camera.eye.y,
+                 fz = double(camera.target.z) - camera.eye.z;
+    const double fl = std::sqrt(fx * fx + fy * fy + fz * fz);
+    if (!(fl > 0)) return true;
+    const double f[3] = {fx / fl, fy / fl, fz / fl};
+    const double up[3] = {camera.up.x, camera.up.y, camera.up.z};
+    double s[3] = {f[1] * up[2] - f[2] * up[1], f[2] * up[0] - f[0] * up[2], f[0] * up[1] - f[1] * up[0]};
+    const double sl = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    if (!(sl > 0)) return true;
+    for (double& c : s) c /= sl;
+    const double u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
+
+    const double v[3] = {double(centre.x) - camera.eye.x, double(centre.y) - camera.eye.y,
+                         double(centre.z) - camera.eye.z};
+    const double depth = v[0] * f[0] + v[1] * f[1] + v[2] * f[2];
+    const double across = v[0] * s[0] + v[1] * s[1] + v[2] * s[2];
+    const double height = v[0] * u[0] + v[1] * u[1] + v[2] * u[2];
+    if (depth + radius < z_near || depth - radius > z_far) return false;
+    // Each side plane through the eye: the sphere is outside when its centre lies further than
+    // the radius beyond the plane.
+    const double half_v = 0.5 * fovy_degrees * 3.14159265358979323846 / 180;
+    const double tan_v = std::tan(half_v), tan_h = tan_v * aspect;
+    const double cos_v = 1 / std::sqrt(1 + tan_v * tan_v), cos_h = 1 / std::sqrt(1 + tan_h * tan_h);
+    if ((std::fabs(height) - depth * tan_v) * cos_v > radius) return false;
+    if ((std::fabs(across) - depth * tan_h) * cos_h > radius) return false;
+    return true;
+}

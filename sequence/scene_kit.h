@@ -101,3 +101,12 @@ void cloud_sprites_draw(render_context& ctx, int32_t texture_slot, const vec3& p
 // without depth writes. Leaves blending and texturing off and the matrices as they were.
 void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double angle,
                      double size, float r, float g, float b);
+
+struct camera_rig;
+
+// Whether any part of the sphere (centre, radius) can fall inside the view of `camera` through
+// gluPerspective(fovy_degrees, aspect, z_near, z_far) and its look-at: a conservative test that
+// scenes use to skip objects that could not draw a pixel. Drawing what it rejects would change
+// nothing in the picture.
+bool view_sphere_visible(const camera_rig& camera, double fovy_degrees, double aspect, double z_near,
+                         double z_far, const vec3& centre, double radius);

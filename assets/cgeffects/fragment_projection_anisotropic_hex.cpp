@@ -16,22 +16,30 @@ uniform float blue;
 void main()
 {
     vec3 n = normalize(gl_TexCoord[1].xyz);
+    float raised = clamp(0.5 * gl_TexCoord[1].w, 0.0, 1.0);
     vec3 to_eye = gl_TexCoord[4].xyz;
     vec3 to_light = gl_TexCoord[5].xyz;
-    vec3 world = gl_TexCoord[6].xyz;
-    float raised = clamp(gl_TexCoord[3].y / 2.0, 0.0, 1.0);
-    vec3 ve = normalize(to_eye);
+    float world_x = gl_TexCoord[4].w, world_z = gl_TexCoord[5].w;
+    float eye_distance = length(to_eye);
+    vec3 ve = to_eye / eye_distance;
     vec3 vl = normalize(to_light);
 
     // The top face, the bevel round it and the underside, told apart by the face normal.
     float top = smoothstep(0.9, 0.99, n.y);
     float rim = smoothstep(0.2, 0.6, n.y) * (1.0 - top);
-    float under = smoothstep(0.5, 0.9, -n.y);
+    float under = clamp(2.5 * (-n.y - 0.5), 0.0, 1.0);
 
-    float pool = exp(-pow(length(to_light.xz) / max(planecut, 1e-3), 2.0));
+    float reach = max(planecut, 1e-3);
+    float pool = exp(-dot(to_light.xz, to_light.xz) / (reach * reach));
     float diffuse = max(dot(n, vl), 0.0);
-    float spec = pow(max(dot(n, normalize(vl + ve)), 0.0), 40.0);
-    float swell = 0.5 + 0.5 * sin(0.25 * world.z - 1.7 * ttime);
+    // A sharp highlight: the half-way cosine to the 32nd power.
+    float spec = max(dot(n, normalize(vl + ve)), 0.0);
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;
+    spec *= spec;
+    float swell = 0.5 + 0.5 * sin(0.25 * world_z - 1.7 * ttime);
 
     vec3 base = gl_Color.rgb;
     vec3 col = base * (0.03 + 0.04 * swell + 0.08 * max(n.y, 0.0) + (0.85 * diffuse + 0.5 * spec) * pool);
@@ -40,9 +48,8 @@ void main()
     vec3 glow = warm + cold + vec3(1.0, 0.85, 0.6) * spec * rim * pool;
     col += 0.5 * glow;
 
-    float across = world.x * world.x;
-    float field = 1.0 - smoothstep(0.55 * sides, sides, across);
-    float fog = exp(-max(length(to_eye) - 40.0, 0.0) / 70.0);
+    float field = 1.0 - smoothstep(0.55 * sides, sides, world_x * world_x);
+    float fog = exp(-max(eye_distance - 40.0, 0.0) / 70.0);
     float k = field * fog;
     gl_FragData[0] = vec4(col * k, 1.0);
     gl_FragData[1] = vec4(glow * k, 1.0);

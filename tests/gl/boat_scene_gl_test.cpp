@@ -1,0 +1,214 @@
+// The boat scene drawn for real from the generated run directory: its pictures across the scene
+// (written as PNG files when TALVERA_BOAT_CAPTURE names a folder), the fade of its first frame,
+// the parameters its effect files must declare, and the hand-over frame at 54.
+#include "platform/gl_api.h"
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "base/show_config.h"
+#include "gl_fixture.h"
+#include "render/render_context.h"
+#include "render/render_target.h"
+#include "render/shader_effects.h"
+#include "scenes/part_boat.h"
+#include "scenes/part_city.h"
+
+namespace {
+
+constexpr int render_w = 480, render_h = 270;
+// The hidden window of the test context is 256 x 256; the presented picture is read inside it.
+constexpr int window_side = 256;
+
+struct picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    double mean() const {
+        double sum = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) sum += (rgba[i] + rgba[i + 1] + rgba[i + 2]) / 3.0;
+        return rgba.empty() ? 0 : sum / double(rgba.size() / 4);
+    }
+    double difference(const picture& other) const {
+        double sum = 0;
+        for (size_t i = 0; i < rgba.size(); ++i) sum += std::abs(int(rgba[i]) - int(other.rgba[i]));
+        return sum / double(rgba.size());
+    }
+};
+
+// The final picture of the compositor (texture A), before the presenting quad's fade.
+picture composited_read() {
+    picture out;
+    out.width = render_w;
+    out.height = render_h;
+    out.rgba.resize(size_t(render_w) * render_h * 4);
+    glBindTexture(GL_TEXTURE_2D, texture_name(g_render, scene_target_full));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    return out;
+}
+
+// What the window shows after the presenting step.
+picture window_read() {
+    picture out;
+    out.width = out.height = window_side;
+    out.rgba.resize(size_t(window_side) * window_side * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, window_side, window_side, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    return out;
+}
+
+void picture_write(const picture& pic, const std::string& name) {
+    const char* dir = std::getenv("TALVERA_BOAT_CAPTURE");
+    if (!dir) return;
+    cv::Mat image(pic.height, pic.width, CV_8UC4, const_cast<unsigned char*>(pic.rgba.data()));
+    cv::Mat bgr, flipped;
+    cv::cvtColor(image, bgr, cv::COLOR_RGBA2BGR);
+    cv::flip(bgr, flipped, 0);
+    cv::imwrite(std::string(dir) + "/" + name + ".png", flipped);
+}
+
+class boat_scene_gl : public gl_test {
+protected:
+    static part_boat* scene;
+
+    static void SetUpTestSuite() {
+        gl_test::SetUpTestSuite();
+        if (scene) return;
+        // The window's initial state, as the program's GL set-up leaves it.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        g_screen.render_width = render_w;
+        g_screen.render_height = render_h;
+        create_render_target(g_render, 0, render_w, render_h, 4);
+        create_render_target(g_render, 1, render_w / 4, render_h / 4, 0);
+        create_render_target(g_render, 2, render_w / 2, render_h / 2, 0);
+        char previous[4096];
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir(TALVERA_RUN_DIR), 0);
+        frame_state loading{};
+        loading.sequence_mode = 1;
+        g_render.current_frame_state = &loading;
+        scene = new part_boat();
+        scene->load_scene(g_render);
+        ASSERT_EQ(chdir(previous), 0);
+        g_render.current_frame_state = nullptr;
+        // Loading leaves a target's resolve framebuffer bound; a frame starts on the window.
+        bind_screen(g_render);
+    }
+
+    // Runs one frame that ends at local time t, as the dispatcher would: the window cleared,
+    // then the scene.
+    static void frame_at(double t) {
+        frame_state& fs = g_frame_state;
+        fs = frame_state{};
+        fs.sequence_mode = 1;
+        fs.active[chain_boat] = 1;
+        scene_carry = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        double dt = 1.0 / 60;
+        scene->running_time = t - dt;
+        scene->run_frame(&dt, g_render, &fs);
+        glFinish();
+    }
+};
+
+part_boat* boat_scene_gl::scene = nullptr;
+
+TEST_F(boat_scene_gl, frames_across_the_scene_show_it) {
+    // The sinking train, the rocking boat, the rows, the dive, the wreckage, the orbit, the
+    // bursts and the fall.
+    for (double t : {0.5, 6.0, 15.0, 25.0, 30.0, 40.0, 47.0, 52.0}) {
+        frame_at(t);
+        const picture pic = composited_read();
+        char name[32];
+        std::snprintf(name, sizeof name, "boat_%+05.1f", t);
+        picture_write(pic, name);
+        EXPECT_NEAR(scene->local_time, t, 1e-9);
+        EXPECT_GT(pic.mean(), 3.0) << "picture at t = " << t << " is black";
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "at t = " << t;
+    }
+}
+
+TEST_F(boat_scene_gl, first_frame_presents_black_and_the_next_second_fades_in) {
+    frame_at(-7);
+    EXPECT_EQ(scene->local_time, -7.0);
+    EXPECT_LT(window_read().mean(), 0.5);
+    // The scene itself drew its picture; only the presenting quad held it back.
+    EXPECT_GT(composited_read().mean(), 3.0);
+    frame_at(-6);
+    EXPECT_GT(window_read().mean(), 3.0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(boat_scene_gl, effect_files_declare_the_parameters_the_scene_sets) {
+    struct declared {
+        int slot;
+        const char* name;
+    };
+    const declared table[] = {
+        {scene->fx_projection + 1, "planecut"}, {scene->fx_projection + 1, "sides"},
+        {scene->fx_projection + 1, "ttime"},    {scene->fx_projection + 1, "blue"},
+        {scene->fx_projection, "Reduction"},    {scene->fx_hex_far + 1, "sides"},
+        {scene->fx_boat + 1, "planecut"},       {scene->fx_boat2 + 1, "planecut"},
+        {scene->fx_train + 1, "planecut"},      {scene->fx_bridge + 1, "planecut"},
+        {scene->fx_projection, "ModelViewObject"}, {scene->fx_boat, "ModelViewObject"},
+        {scene->fx_boat2, "ModelViewObject"},   {scene->fx_train, "ModelViewObject"},
+        {scene->fx_bridge, "ModelViewObject"},
+        {scene->fx_bend, "alpha"},              {scene->fx_bend, "RightV"},
+        {scene->fx_bend, "UpV"},                {scene->fx_bend, "ttime"},
+    };
+    for (const declared& d : table) {
+        EXPECT_TRUE(shader_program_valid(g_render.programs[d.slot])) << "slot " << d.slot;
+        EXPECT_TRUE(bool(shader_param_find(g_render.programs[d.slot], d.name)))
+            << "slot " << d.slot << " does not use \"" << d.name << "\"";
+    }
+}
+
+TEST_F(boat_scene_gl, hand_over_at_54_draws_nothing_and_the_city_runs_in_that_frame) {
+    part_city city;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(TALVERA_RUN_DIR), 0);
+    city.load_scene(g_render);
+    ASSERT_EQ(chdir(previous), 0);
+    bind_screen(g_render);
+    frame_at(52.5);
+    const picture before = composited_read();
+    EXPECT_GT(window_read().mean(), 1.0);
+
+    frame_state& fs = g_frame_state;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    double dt = 0.02;
+    scene->running_time = 53.99;
+    scene->run_frame(&dt, g_render, &fs);
+    EXPECT_EQ(fs.finished[chain_boat], 1);
+    EXPECT_EQ(fs.active[chain_city], 1);
+    EXPECT_NEAR(scene_carry, 0.01, 1e-9);
+    // The boat scene drew nothing in that frame: its picture is untouched, the window black.
+    EXPECT_EQ(composited_read().difference(before), 0.0);
+    EXPECT_LT(window_read().mean(), 0.5);
+
+    // The city scene runs in the same frame, from its start plus the carry and this step.
+    city.run_frame(&dt, g_render, &fs);
+    EXPECT_NEAR(city.local_time, 0.02 + 0.01, 1e-9);
+
+    // A later frame leaves the finished boat scene at its gate.
+    const double local = scene->local_time;
+    scene->run_frame(&dt, g_render, &fs);
+    EXPECT_EQ(scene->local_time, local);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    scene_carry = 0;
+}
+
+}  // namespace
