@@ -123,6 +123,10 @@ void debris_bake(mesh& m, int32_t seconds, int32_t samples_per_second) {
     const double dt = 0.5 / samples_per_second;
     const int64_t samples = int64_t(seconds) * samples_per_second;
     for (debris_piece& p : m.pieces) {
+        // Room for every sample at once: thousands of pieces would otherwise each keep up to
+        // twice the memory their tracks need.
+        p.position_track.points.reserve(p.position_track.points.size() + size_t(samples) + 10);
+        p.angle_track.points.reserve(p.angle_track.points.size() + size_t(samples) + 10);
         for (int64_t j = 0; j < samples; ++j) {
             record_sample(p);
             if (j == 0)

@@ -3,7 +3,9 @@
 #include "platform/gl_api.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 #include "base/random15.h"
 #include "base/show_config.h"
@@ -52,14 +54,18 @@ constexpr tablet_place tablet_places[5] = {
     {-125, 266, 157, 50},         {140.2f, 162.4f, 12.6f, 0},
 };
 
+// The corners of face k of a shard, in the order its triangle is drawn (its normal is k).
+constexpr int shard_faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+
 // The four triangles of a shard, with its rest-pose corners as texture coordinates (w = 1) so
-// the city effect keeps the windows painted on the shard while it flies.
-void shard_triangles(const debris_piece& piece) {
-    static const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+// the city effect keeps the windows painted on the shard while it flies. Faces whose bit is set
+// in `hidden` are left out.
+void shard_triangles(const debris_piece& piece, unsigned hidden = 0) {
     for (int k = 0; k < 4; ++k) {
+        if (hidden & (1u << k)) continue;
         const vec3& n = piece.posed_normals[k];
         glNormal3f(n.x, n.y, n.z);
-        for (int c : faces[k]) {
+        for (int c : shard_faces[k]) {
             const vec3& r = piece.corners[c];
             glTexCoord4f(piece.rest_position.x + r.x, piece.rest_position.y + r.y,
                          piece.rest_position.z + r.z, 1);
@@ -67,6 +73,23 @@ void shard_triangles(const debris_piece& piece) {
             glVertex3f(piece.position.x + p.x, piece.position.y + p.y, piece.position.z + p.z);
         }
     }
+}
+
+// A face's three rest corners, rounded to a thousandth and sorted: two shards that share the
+// face give the same key.
+using face_key = std::array<int64_t, 9>;
+face_key shard_face_key(const debris_piece& piece, int k) {
+    std::array<std::array<int64_t, 3>, 3> corners;
+    for (int i = 0; i < 3; ++i) {
+        const vec3& r = piece.corners[shard_faces[k][i]];
+        corners[size_t(i)] = {std::llround((double(piece.rest_position.x) + r.x) * 1000),
+                              std::llround((double(piece.rest_position.y) + r.y) * 1000),
+                              std::llround((double(piece.rest_position.z) + r.z) * 1000)};
+    }
+    std::sort(corners.begin(), corners.end());
+    face_key key;
+    for (size_t i = 0; i < 9; ++i) key[i] = corners[i / 3][i % 3];
+    return key;
 }
 
 }  // namespace
@@ -288,6 +311,21 @@ std::vector<scene_asset> part_city::assets() {
     };
 }
 
+// Pairs the faces that two shards of the block share (each lies inside the intact block).
+void part_city::shard_twins_find() {
+    const std::vector<debris_piece>& pieces = city_crash_mesh.pieces;
+    shard_twin.assign(pieces.size() * 4, -1);
+    std::map<face_key, int32_t> first_seen;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (int k = 0; k < 4; ++k) {
+            const int32_t face = int32_t(i * 4 + size_t(k));
+            const auto [it, fresh] = first_seen.emplace(shard_face_key(pieces[i], k), face);
+            if (fresh) continue;
+            shard_twin[size_t(face)] = it->second;
+            shard_twin[size_t(it->second)] = face;
+        }
+}
+
 // The simulations run once here, after every file is in: loading the effects draws no random
 // numbers, so the shards get the same start as when they were built straight after the meshes.
 void part_city::after_load(render_context&) {
@@ -303,6 +341,7 @@ void part_city::after_load(render_context&) {
         piece.acceleration = vec3_make(0, -66, 0);
     }
     debris_bake(city_crash_mesh, 6, 20);
+    shard_twins_find();
 
     // The nose: the pieces pop up a little and are blown back along the machine.
     debris_build(heli_debris_mesh, 5.0);
@@ -418,10 +457,11 @@ void part_city::draw_town(render_context& ctx, double t) {
     random15_seed(4234234u);
     // The towers carry no shard coordinates: w = 0 tells the effect to paint by world position.
     glTexCoord4f(0, 0, 0, 0);
+    mesh& town = city_content_at(t).collapse ? city_less_mesh : city_mesh;
     object_matrix_begin();
     object_matrix_hand_over(ctx, fx_city);
     glColor3f(0, 0, 0);
-    mesh_draw(city_content_at(t).collapse ? city_less_mesh : city_mesh);
+    mesh_draw(town);
     object_matrix_end();
 
     object_matrix_begin();
@@ -457,26 +497,48 @@ void part_city::draw_collapse(render_context& ctx, double t) {
     glColor3f(0, 0, 0);
     glDisable(GL_CULL_FACE);
     std::vector<debris_piece>& pieces = city_crash_mesh.pieces;
-    for (debris_piece& piece : pieces) debris_pose(piece, city_block_param(piece.rest_position, t));
-
     const city_index_range drawn = city_block_drawn(t, int(pieces.size()));
+    // A shard whose parameter is within its rest samples stands exactly in its place.
+    shard_resting.assign(pieces.size(), 0);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const double u = city_block_param(pieces[i].rest_position, t);
+        debris_pose(pieces[i], u);
+        shard_resting[i] = u < 9 && int(i) >= drawn.begin && int(i) < drawn.end;
+    }
+
+    // From 45 on a shard that has left its place is drawn with its back faces culled. The state
+    // only changes between shards of different kinds, so runs of alike shards share one batch.
     const bool cull_switch = t >= 45;
-    if (!cull_switch) glBegin(GL_TRIANGLES);
+    int culling = -1;  // the state of the open batch: -1 none open, 0 off, 1 on
     for (int i = drawn.begin; i < drawn.end; ++i) {
         const debris_piece& piece = pieces[size_t(i)];
+        // A face shared by two drawn shards that both rest lies inside the block and cannot be
+        // seen; leaving it out spares the rasteriser the block's whole inside.
+        unsigned hidden = 0;
+        if (shard_resting[size_t(i)] && shard_twin.size() == pieces.size() * 4)
+            for (int k = 0; k < 4; ++k) {
+                const int32_t twin = shard_twin[size_t(i) * 4 + size_t(k)];
+                if (twin >= 0 && shard_resting[size_t(twin / 4)]) hidden |= 1u << k;
+            }
+        if (hidden == 15) continue;
+        int wanted = 0;
         if (cull_switch) {
             const vec3 moved = piece.rest_position - piece.position;
             const double d2 = double(moved.x) * moved.x + double(moved.y) * moved.y + double(moved.z) * moved.z;
-            if (city_block_culled(t, d2))
+            wanted = city_block_culled(t, d2) ? 1 : 0;
+        }
+        if (wanted != culling) {
+            if (culling >= 0) glEnd();
+            if (wanted)
                 glEnable(GL_CULL_FACE);
             else
                 glDisable(GL_CULL_FACE);
             glBegin(GL_TRIANGLES);
+            culling = wanted;
         }
-        shard_triangles(piece);
-        if (cull_switch) glEnd();
+        shard_triangles(piece, hidden);
     }
-    if (!cull_switch) glEnd();
+    if (culling >= 0) glEnd();
     object_matrix_end();
 }
 

@@ -158,6 +158,10 @@ public:
     mesh city_less_mesh;    // the city without the block that collapses
     mesh city_crash_mesh;   // its pieces are the collapsing block
     mesh city_water_mesh;
+    // For face k of shard i of the block, the face 4 j + m of another shard that lies on it,
+    // or -1 (found at load), and per shard whether it rests in its place this frame.
+    std::vector<int32_t> shard_twin;
+    std::vector<uint8_t> shard_resting;
     // Height of the tablet mesh (its inscriptions rise with it); 0 while it is empty.
     float tablet_height = 0;
 
@@ -167,6 +171,8 @@ protected:
 
 private:
     void after_load(render_context& ctx) override;
+
+    void shard_twins_find();
 
     void prime(render_context& ctx, int program);
     void draw_sky_glow(render_context& ctx);

@@ -16,9 +16,12 @@ uniform sampler2D light;
 uniform float tick;
 uniform float ttime;
 
+// A cheap hash of a cell (no sine: the software rasteriser pays dearly for it).
 float hash(vec3 p)
 {
-    return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+    p = fract(p * 0.1031);
+    p += dot(p, p.zyx + 31.32);
+    return fract((p.x + p.y) * p.z);
 }
 
 void main()
@@ -31,8 +34,12 @@ void main()
     if (dot(n, to_eye) < 0.0) n = -n;
 
     bool shard = gl_TexCoord[0].w > 0.5;
-    vec3 pos = shard ? gl_TexCoord[0].xyz : world;
-    vec3 face = shard ? normalize(cross(dFdx(pos), dFdy(pos)) + vec3(0.0, 1e-6, 0.0)) : n;
+    vec3 pos = world;
+    vec3 face = n;
+    if (shard) {
+        pos = gl_TexCoord[0].xyz;
+        face = normalize(cross(dFdx(pos), dFdy(pos)) + vec3(0.0, 1e-6, 0.0));
+    }
     bool water = !shard && dot(gl_Color.rgb, vec3(1.0)) > 0.05 && n.y > 0.8 && world.y < 2.0;
 
     vec3 sky = vec3(0.012, 0.018, 0.03);
@@ -40,12 +47,12 @@ void main()
     vec3 glow = vec3(0.0);
     if (water) {
         // Four trains of ripples bend the normal of a level surface (the sheet's own facets would
-        // show); the light glints in them. Where a pixel spans a ripple they flatten out.
+        // show); the light glints in them. Far off, where a pixel spans a ripple, they calm.
         vec2 q = world.xz;
         vec2 k1 = vec2(0.31, 0.17), k2 = vec2(-0.23, 0.41), k3 = vec2(0.53, -0.29), k4 = vec2(-0.11, -0.67);
         vec2 slope = k1 * cos(dot(k1, q)) + k2 * cos(dot(k2, q) + 1.7) + k3 * cos(dot(k3, q) + 4.1)
                    + k4 * cos(dot(k4, q) + 2.3);
-        float calm = 1.0 - smoothstep(1.0, 4.0, max(fwidth(q.x), fwidth(q.y)));
+        float calm = 1.0 - smoothstep(150.0, 700.0, dist);
         vec3 w = normalize(vec3(0.12 * calm * slope.x, 1.0, 0.12 * calm * slope.y));
         float fresnel = pow(1.0 - max(dot(w, to_eye), 0.0), 4.0);
         float glint = pow(max(dot(reflect(-to_light, w), to_eye), 0.0), 60.0) * calm;
@@ -59,24 +66,27 @@ void main()
 
         // Windows on the walls: columns 3 units wide and storeys 3.6 high.
         float wall = 1.0 - smoothstep(0.35, 0.6, abs(face.y));
-        vec3 across = normalize(vec3(-face.z, 0.0, face.x) + vec3(1e-5, 0.0, 0.0));
-        vec2 grid = vec2(dot(pos, across) / 3.0, pos.y / 3.6);
-        vec2 cell = floor(grid);
-        vec2 inner = grid - cell;
-        float side = floor(atan(face.z, face.x) * 0.6366 + 0.5);
-        float h = hash(vec3(cell, side));
-        float share = clamp(0.5 + 0.5 * tick, 0.0, 1.0) * clamp(ttime / 100.0, 0.0, 1.0) * 0.5;
-        float on = step(h, share);
-        float shape = step(0.22, inner.x) * step(inner.x, 0.78) * step(0.28, inner.y) * step(inner.y, 0.82);
-        float tone = hash(vec3(cell.yx, side + 7.0));
-        vec3 lamp = mix(vec3(1.0, 0.72, 0.38), vec3(0.65, 0.8, 1.0), step(0.72, tone)) * (0.45 + 0.55 * fract(tone * 13.0));
-        // Far off the grid is finer than a pixel: its average light instead.
-        float blur = smoothstep(0.25, 0.9, max(fwidth(grid.x), fwidth(grid.y)));
-        vec3 near_light = on * shape * lamp;
-        vec3 far_light = share * 0.31 * vec3(0.85, 0.72, 0.5);
-        vec3 windows = wall * mix(near_light, far_light, blur) * 0.9;
-        col += windows;
-        glow = windows * 0.7;
+        if (wall > 0.0) {
+            vec3 across = normalize(vec3(-face.z, 0.0, face.x) + vec3(1e-5, 0.0, 0.0));
+            vec2 grid = vec2(dot(pos, across) / 3.0, pos.y / 3.6);
+            vec2 cell = floor(grid);
+            vec2 inner = grid - cell;
+            // Which way the wall faces, so the walls meeting at a corner differ.
+            float side = floor(face.x * 1.5 + 0.5) * 3.0 + floor(face.z * 1.5 + 0.5);
+            float h = hash(vec3(cell, side));
+            float share = clamp(0.5 + 0.5 * tick, 0.0, 1.0) * clamp(ttime / 100.0, 0.0, 1.0) * 0.5;
+            float on = step(h, share);
+            float shape = step(0.22, inner.x) * step(inner.x, 0.78) * step(0.28, inner.y) * step(inner.y, 0.82);
+            float tone = hash(vec3(cell.yx, side + 7.0));
+            vec3 lamp = mix(vec3(1.0, 0.72, 0.38), vec3(0.65, 0.8, 1.0), step(0.72, tone)) * (0.45 + 0.55 * fract(tone * 13.0));
+            // Far off the grid is finer than a pixel: its average light instead.
+            float blur = smoothstep(500.0, 1400.0, dist);
+            vec3 near_light = on * shape * lamp;
+            vec3 far_light = share * 0.31 * vec3(0.85, 0.72, 0.5);
+            vec3 windows = wall * mix(near_light, far_light, blur) * 0.9;
+            col += windows;
+            glow = windows * 0.7;
+        }
 
         // A shard that has left its place glows hot for its first tens of units, then cools to
         // dusty concrete.

@@ -136,6 +136,19 @@ TEST_F(city_scene_gl, the_block_bursts_from_the_impact_and_the_nose_sheds) {
     for (const mesh* m : {&scene->city_crash_mesh, &scene->heli_debris_mesh})
         for (const debris_piece& piece : m->pieces) ASSERT_EQ(piece.position_track.count, 130);
 
+    // The faces two shards share inside the block are paired both ways (they are left out while
+    // both shards rest); the block has an inside, so there are many.
+    const std::vector<int32_t>& twin = scene->shard_twin;
+    ASSERT_EQ(twin.size(), scene->city_crash_mesh.pieces.size() * 4);
+    size_t paired = 0;
+    for (size_t f = 0; f < twin.size(); ++f) {
+        if (twin[f] < 0) continue;
+        ++paired;
+        ASSERT_EQ(twin[size_t(twin[f])], int32_t(f));
+        ASSERT_NE(size_t(twin[f]) / 4, f / 4);
+    }
+    EXPECT_GT(paired, twin.size() / 4);
+
     // Half a second into the collapse nothing has left its place; a second later the shards
     // near the impact fly, the far ones still wait; from 36 all of them move.
     const size_t n = scene->city_crash_mesh.pieces.size();
