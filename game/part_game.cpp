@@ -27,13 +27,16 @@ constexpr double pi = 3.14159265358979323846;
 
 const char* const effect_files[4] = {"music//1.mp3", "music//2.mp3", "music//3.mp3", "music//4.mp3"};
 
-// The game's drawing distance and the stretch behind the camera that is still drawn.
+// The far plane, and how far ahead the track and its objects are drawn: the effects fade them
+// into the dark by 800 units.
 constexpr double view_far = 1050;
-constexpr double view_behind = 60;
+constexpr double draw_ahead = 800;
+// Objects this far behind the camera can still reach into the picture.
+constexpr double view_behind = 20;
 // One plate segment of the track is this long (the generated mesh's length), the cog rings
 // stand this far apart.
 constexpr double track_segment_length = 60;
-constexpr double gear_spacing = 120;
+constexpr double gear_spacing = 180;
 // The generated helicopter: nose at x = -4.25, tail rotor reaching x = 9.6; the objects stand
 // up to 12 above their place. The cuts run from the tail and from the top.
 constexpr double heli_tail_x = 9.6, heli_length = 13.85;
@@ -329,7 +332,7 @@ void part_game::draw_background(render_context& ctx) {
     glPopMatrix();
 
     const vec3 far_ahead = vec3_make(eye.x + 60, eye.y + 130, eye.z + 820);
-    sky_glow_draw(ctx, image_base + 20, far_ahead, 330, 0.35f, 0.22f, 0.3f);
+    sky_glow_draw(ctx, image_base + 20, far_ahead, 240, 0.4f, 0.25f, 0.33f);
     glPushMatrix();
     camera_look(ctx);
     glDepthMask(GL_FALSE);
@@ -343,6 +346,15 @@ void part_game::draw_background(render_context& ctx) {
 // energy drops, rolled with the bank, rising from the track after 193 s.
 void part_game::draw_helicopter(render_context& ctx) {
     if (helicopter_mesh.groups.size() < 3) return;
+    if (!heli_lists) {
+        // The three parts are drawn every frame: one display list each.
+        heli_lists = glGenLists(3);
+        for (uint32_t part = 0; part < 3; ++part) {
+            glNewList(heli_lists + part, GL_COMPILE);
+            draw_face_group(helicopter_mesh.groups[part]);
+            glEndList();
+        }
+    }
     const double t = state.game_time;
     prime(ctx, fx_sprite);
     set_param_float(ctx, fx_sprite + 1, "planecut", 0.5 - 0.5 * clamp(state.heli_energy, 0, 1));
@@ -367,7 +379,7 @@ void part_game::draw_helicopter(render_context& ctx) {
             glTranslatef(-tail_hub[0], -tail_hub[1], -tail_hub[2]);
         }
         object_matrix_hand_over(ctx, fx_sprite);
-        draw_face_group(helicopter_mesh.groups[size_t(part)]);
+        glCallList(heli_lists + uint32_t(part));
         object_matrix_end();
     }
 }
@@ -376,8 +388,11 @@ void part_game::draw_helicopter(render_context& ctx) {
 // turn around it.
 void part_game::draw_track(render_context& ctx) {
     const double t = state.game_time;
-    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + view_far;
+    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + draw_ahead;
     prime(ctx, fx_track);
+    // Plates and rings are closed solids: their inward faces are never seen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     // The openings of the plates pulse; the rings' openings only glimmer.
     set_param_float(ctx, fx_track + 1, "holes", 0.4 + 0.25 * std::sin(2.1 * t));
     glColor3f(0.34f, 0.37f, 0.43f);
@@ -399,12 +414,13 @@ void part_game::draw_track(render_context& ctx) {
         mesh_draw(gear_mesh);
         object_matrix_end();
     }
+    glDisable(GL_CULL_FACE);
 }
 
 // Every live object with a mesh in view, standing on the half-pipe, cut away from the top as
 // its health drops and lit up by a hit.
 void part_game::draw_objects(render_context& ctx) {
-    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + view_far;
+    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + draw_ahead;
     prime(ctx, fx_sprite);
     get_param(ctx, fx_sprite + 1, 12, "cutaxis");
     set_param_vec3(ctx, fx_sprite + 1, 12, 0, float(-1.0 / object_top_y), 0);
@@ -435,7 +451,7 @@ void part_game::draw_objects(render_context& ctx) {
 // The signs' letters turn one after another as they come near.
 void part_game::draw_signs(render_context& ctx) {
     const double t = state.game_time;
-    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + view_far;
+    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + draw_ahead;
     set_param_float(ctx, fx_sign + 1, "ttime", 3.0);
     for (const game_object& o : state.objects) {
         if (!o.alive || !game_kind_is_sign(o.kind) || o.place.z < near_z || o.place.z > far_z) continue;

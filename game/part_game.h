@@ -77,6 +77,7 @@ public:
     mesh gear_mesh;
     mesh track_mesh;
     mesh object_meshes[object_mesh_count];
+    uint32_t heli_lists = 0;  // display lists of the helicopter's three parts, made on first use
 
     bool sound_on = false;
     sound_sample* samples[5] = {};  // music, then effects 1..4
