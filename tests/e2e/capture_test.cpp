@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "child_process.h"
 
@@ -188,10 +189,47 @@ TEST(check_assets, names_the_missing_and_the_corrupt_file_and_fails) {
     std::ofstream(copy + "/meshes/box.3ds") << "this is not a model";
     const child_result bad = run_child(copy, {program, "--check-assets"});
     EXPECT_NE(bad.exit_code, 0);
-    const std::string summary = bad.output.substr(bad.output.find("missing or unreadable"));
+    const size_t listed = bad.output.find("missing, unreadable or changed");
+    ASSERT_NE(listed, std::string::npos) << bad.output;
+    const std::string summary = bad.output.substr(listed);
     EXPECT_NE(summary.find("meshes/room.obj: missing"), std::string::npos) << bad.output;
     EXPECT_NE(summary.find("meshes/try1.sav"), std::string::npos) << bad.output;
     EXPECT_NE(summary.find("meshes/box.3ds"), std::string::npos) << bad.output;
+    fs::remove_all(copy);
+}
+
+// A mesh cut between two whole face lines still reads as a mesh: decoding alone passes it, and
+// the manifest names it.
+TEST(check_assets, a_mesh_cut_between_face_lines_is_named_through_the_manifest) {
+    const std::string copy = make_temp_folder("cut_mesh");
+    for (const auto& entry : fs::directory_iterator(run_dir))
+        if (entry.is_directory()) fs::create_directory_symlink(entry.path(), copy + "/" + entry.path().filename().string());
+    fs::remove(copy + "/meshes");
+    fs::create_directory(copy + "/meshes");
+    for (const auto& entry : fs::directory_iterator(run_dir + "/meshes"))
+        fs::create_symlink(entry.path(), copy + "/meshes/" + entry.path().filename().string());
+    std::ifstream in(run_dir + "/meshes/room.obj", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The line break before the last face line, and the one before that.
+    const size_t last_face = text.rfind("\nf ");
+    const size_t cut = text.rfind("\nf ", last_face - 1);
+    ASSERT_NE(cut, std::string::npos);
+    fs::remove(copy + "/meshes/room.obj");
+    std::ofstream(copy + "/meshes/room.obj", std::ios::binary) << text.substr(0, cut + 1);
+
+    const child_result r = run_child(copy, {program, "--check-assets"});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    const size_t listed = r.output.find("missing, unreadable or changed");
+    ASSERT_NE(listed, std::string::npos) << r.output;
+    const std::string summary = r.output.substr(listed);
+    EXPECT_NE(summary.find("meshes/room.obj: "), std::string::npos) << r.output;
+    EXPECT_NE(summary.find("faces; not the generated file: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\n1 missing, unreadable or changed"), std::string::npos) << "only the cut mesh fails";
+
+    fs::remove(copy + "/manifest");
+    const child_result decoded = run_child(copy, {program, "--check-assets"});
+    EXPECT_EQ(decoded.exit_code, 0) << decoded.output;
+    EXPECT_NE(decoded.output.find("checked by decoding alone"), std::string::npos) << decoded.output;
     fs::remove_all(copy);
 }
 
