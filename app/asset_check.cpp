@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
+#include "base/run_manifest.h"
 #include "game/part_game.h"
 #include "geometry/obj_reader.h"
 #include "geometry/recorded_path.h"
@@ -53,8 +55,12 @@ shader_stage effect_stage(const std::string& file) {
                                                                       : shader_stage::fragment;
 }
 
-bool gl_available = false;
-bool gl_tried = false;
+// The hidden GL context of one check, opened for the first effect.
+struct asset_check_state {
+    bool gl_tried = false;  // an attempt to open it was made
+    bool gl_open = false;   // it is open (closed at the end of the check)
+};
+asset_check_state g_asset_check;
 
 }  // namespace
 
@@ -74,8 +80,8 @@ std::vector<asset_entry> show_asset_files() {
     return files;
 }
 
-bool check_asset(const asset_entry& entry, std::string& detail) {
-    const std::string& file = entry.file;
+bool check_asset(const std::string& root, const asset_entry& entry, std::string& detail) {
+    const std::string file = root.empty() ? entry.file : root + "/" + entry.file;
     char text[160];
     if (!file_exists(file)) {
         detail = "missing";
@@ -84,17 +90,17 @@ bool check_asset(const asset_entry& entry, std::string& detail) {
     switch (entry.kind) {
     case asset_kind::mesh_obj: {
         std::vector<face_group> groups;
-        const obj_parse_report report = [&] {
-            std::vector<uint8_t> bytes;
-            read_bytes(file, bytes);
-            return obj_parse(std::string(bytes.begin(), bytes.end()), groups);
-        }();
+        std::vector<uint8_t> bytes;
+        read_bytes(file, bytes);
+        const obj_parse_report report = obj_parse(std::string(bytes.begin(), bytes.end()), groups);
         size_t faces = 0;
         for (const face_group& g : groups) faces += g.size();
-        if (report.result != obj_read_result::complete || groups.empty()) {
-            std::snprintf(text, sizeof text, "unreadable at line %d column %d: %s", report.stop_line,
-                          report.stop_column, report.problem.empty() ? "no objects" : report.problem.c_str());
-            detail = text;
+        if (report.result != obj_read_result::complete) {
+            detail = obj_report_text(report);
+            return false;
+        }
+        if (groups.empty()) {
+            detail = "no objects";
             return false;
         }
         std::snprintf(text, sizeof text, "%zu groups, %zu faces", groups.size(), faces);
@@ -128,7 +134,8 @@ bool check_asset(const asset_entry& entry, std::string& detail) {
             for (const char* map : {m->texture1_map.name, m->texture2_map.name}) {
                 int32_t w = 0, h = 0;
                 std::vector<uint8_t> rgb;
-                if (map[0] && jpeg_decode_file(std::string("meshes/") + map, w, h, rgb) != jpeg_status::ok)
+                const std::string beside = (root.empty() ? "" : root + "/") + "meshes/" + map;
+                if (map[0] && jpeg_decode_file(beside, w, h, rgb) != jpeg_status::ok)
                     missing += std::string(missing.empty() ? "" : ", ") + "meshes/" + map;
             }
         }
@@ -142,17 +149,20 @@ bool check_asset(const asset_entry& entry, std::string& detail) {
         return true;
     }
     case asset_kind::recorded_path: {
-        recorded_path path;
-        if (!recorded_path_load(path, file.c_str())) {
+        std::vector<uint8_t> bytes;
+        if (!read_bytes(file, bytes)) {
             detail = "cannot be read";
+            return false;
+        }
+        recorded_path path;
+        recorded_path_load_bytes(path, bytes.data(), bytes.size());
+        const std::string fault = recorded_path_fault(bytes.size());
+        if (!fault.empty()) {
+            detail = fault;
             return false;
         }
         std::snprintf(text, sizeof text, "%zu samples", path.samples.size());
         detail = text;
-        if (path.samples.size() < 2) {
-            detail += " (fewer than two: no camera tremor)";
-            return false;
-        }
         return true;
     }
     case asset_kind::jpeg: {
@@ -160,7 +170,7 @@ bool check_asset(const asset_entry& entry, std::string& detail) {
         std::vector<uint8_t> rgb;
         const jpeg_status status = jpeg_decode_file(file, w, h, rgb);
         if (status != jpeg_status::ok) {
-            detail = status == jpeg_status::open_failed ? "cannot be opened" : "not a decodable JPEG";
+            detail = jpeg_status_text(status);
             return false;
         }
         std::snprintf(text, sizeof text, "%d x %d", w, h);
@@ -171,7 +181,7 @@ bool check_asset(const asset_entry& entry, std::string& detail) {
     case asset_kind::png_frame: {
         decoded_image image;
         if (!load_png_image(file, png_mode::grey, image)) {
-            detail = "not a decodable image";
+            detail = picture_file_problem(file);
             return false;
         }
         std::snprintf(text, sizeof text, "%d x %d", image.width, image.height);
@@ -179,11 +189,11 @@ bool check_asset(const asset_entry& entry, std::string& detail) {
         return true;
     }
     case asset_kind::effect: {
-        if (!gl_tried) {
-            gl_tried = true;
-            gl_available = offscreen_gl_open(64, 64);
+        if (!g_asset_check.gl_tried) {
+            g_asset_check.gl_tried = true;
+            g_asset_check.gl_open = offscreen_gl_open(64, 64);
         }
-        if (!gl_available) {
+        if (!g_asset_check.gl_open) {
             detail = "present, not compiled (no display)";
             return true;
         }
@@ -201,7 +211,7 @@ bool check_asset(const asset_entry& entry, std::string& detail) {
     case asset_kind::sound: {
         sound_sample* sample = sound_sample_load(-1, file.c_str(), 0x130, 0, 0);
         if (!sample) {
-            detail = "not a decodable MP3";
+            detail = "not a decodable MP3 (damaged)";
             return false;
         }
         const uint32_t frames = sound_sample_get_length(sample);
@@ -213,29 +223,74 @@ bool check_asset(const asset_entry& entry, std::string& detail) {
     return false;
 }
 
-bool check_assets() {
-    std::vector<std::string> bad;
-    int frames_ok = 0;
-    const std::vector<asset_entry> files = show_asset_files();
+asset_check_outcome check_asset_files(const std::string& root, const std::vector<asset_entry>& files) {
+    asset_check_outcome outcome;
+    std::vector<manifest_entry> manifest;
+    std::vector<std::string> manifest_problems;
+    outcome.has_manifest = manifest_read(root, manifest, manifest_problems);
+    for (const std::string& p : manifest_problems) outcome.failures.push_back(p);
+    std::map<std::string, const manifest_entry*> generated;
+    for (const manifest_entry& e : manifest) generated[e.path] = &e;
+
+    int frames = 0, frames_ok = 0;
     for (const asset_entry& entry : files) {
         std::string detail;
-        const bool ok = check_asset(entry, detail);
-        if (!ok) bad.push_back(entry.file + ": " + detail);
+        bool ok = check_asset(root, entry, detail);
+        // A file that decodes may still not be the one that was generated; a missing file is
+        // reported once.
+        const auto listed = generated.find(manifest_path(entry.file));
+        if (listed != generated.end()) {
+            const std::string change = detail == "missing" ? "" : manifest_compare(root, *listed->second);
+            if (!change.empty()) {
+                detail += "; not the generated file: " + change;
+                ok = false;
+            }
+            generated.erase(listed);
+        }
+        if (!ok) outcome.failures.push_back(entry.file + ": " + detail);
         // 838 video frames would drown the listing: the good ones are counted, not listed.
-        if (entry.kind == asset_kind::png_frame && ok) {
-            ++frames_ok;
-            continue;
+        if (entry.kind == asset_kind::png_frame) {
+            ++frames;
+            if (ok) {
+                ++frames_ok;
+                continue;
+            }
         }
         std::printf("%-8s %-14s %-50s %s\n", ok ? "ok" : "FAILED", kind_name(entry.kind),
                     entry.file.c_str(), detail.c_str());
     }
-    std::printf("ok       video frames   %d of 838 decoded\n", frames_ok);
-    if (gl_available) offscreen_gl_close();
-    if (bad.empty()) {
-        std::printf("all %zu files are present and readable\n", files.size());
-        return true;
+    if (frames > 0) std::printf("%-8s %-14s %d of %d decoded\n", "ok", "video frames", frames_ok, frames);
+
+    // The generated files that no loader reads directly (the model's maps, the game's meshes
+    // before the game exists) are compared only.
+    if (outcome.has_manifest) {
+        int matching = 0;
+        for (const auto& [path, entry] : generated) {
+            const std::string change = manifest_compare(root, *entry);
+            if (change.empty()) {
+                ++matching;
+                continue;
+            }
+            outcome.failures.push_back(path + ": " + change);
+            std::printf("%-8s %-14s %-50s %s\n", "FAILED", "generated file", path.c_str(), change.c_str());
+        }
+        std::printf("%-8s %-14s %d of %zu more generated files match the manifest\n", "ok",
+                    "manifest", matching, generated.size());
+    } else {
+        std::printf("no manifest in the run directory: the files are checked by decoding alone\n");
     }
-    std::printf("\n%zu missing or unreadable:\n", bad.size());
-    for (const std::string& b : bad) std::printf("  %s\n", b.c_str());
-    return false;
+
+    if (g_asset_check.gl_open) offscreen_gl_close();
+    g_asset_check = asset_check_state{};
+    if (outcome.failures.empty()) {
+        std::printf("all %zu files are present and readable%s\n", files.size(),
+                    outcome.has_manifest ? ", and every generated file is as it was generated" : "");
+        return outcome;
+    }
+    std::printf("\n%zu missing, unreadable or changed:\n", outcome.failures.size());
+    for (const std::string& b : outcome.failures) std::printf("  %s\n", b.c_str());
+    std::fflush(stdout);
+    return outcome;
 }
+
+bool check_assets() { return check_asset_files("", show_asset_files()).failures.empty(); }

@@ -31,6 +31,25 @@ struct obj_scanner {
         return !in.fail();
     }
 
+    // The file ended inside an object, where the form needs more: notes the line and column
+    // just past the last byte (the last line that holds something) and what was missing.
+    void truncated(const char* problem) {
+        report.result = obj_read_result::truncated;
+        report.problem = problem;
+        report.stop_offset = text.size();
+        // A final line break ends the last line; it does not begin another.
+        const size_t end = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
+        report.stop_line = 1;
+        size_t line_start = 0;
+        for (size_t i = 0; i < end; ++i) {
+            if (text[i] == '\n') {
+                ++report.stop_line;
+                line_start = i + 1;
+            }
+        }
+        report.stop_column = int32_t(end - line_start) + 1;
+    }
+
     // Stops on a broken read: notes where the stream stood and what was wanted there.
     void stop(const char* problem) {
         in.clear();
@@ -59,6 +78,10 @@ struct obj_scanner {
     }
 };
 
+const char* const ends_before_vertices = "after its object line, before its vertices";
+const char* const ends_before_faces = "after its vertices, before its first face";
+const char* const ends_inside_face = "in the middle of a face";
+
 // Reads an index and the two characters that follow it ("12/7" reads 12 and "/7").
 read_state corner(obj_scanner& s, int32_t& index) {
     char c1, c2;
@@ -73,12 +96,19 @@ obj_parse_report obj_parse(const std::string& text, std::vector<face_group>& gro
     std::vector<vec3> vertices;
     face_group group;
     std::string w;
+    // Set once a face block has ended on an 'o': the file has announced another object, so it
+    // may no longer end before that object's faces.
+    bool object_announced = false;
 
     for (;;) {
-        // Object start: skip the object line up to the first vertex keyword.
+        // Object start: skip the object line up to the first vertex keyword. The end of the file
+        // here ends a file without vertices, or one cut inside the next object's line.
         group.clear();
         do {
-            if (!s.word(w)) return s.report;  // only the end of the file stops a word read
+            if (!s.word(w)) {
+                if (object_announced) s.truncated(ends_before_vertices);
+                return s.report;
+            }
         } while (w != "v");
 
         // Vertex block: every vertex is followed by the next word; anything but "v" ends it.
@@ -89,7 +119,10 @@ obj_parse_report obj_parse(const std::string& text, std::vector<face_group>& gro
                 s.stop("a vertex coordinate");
                 return s.report;
             }
-            if (s.state() == read_state::end_of_file || !s.word(w)) return s.report;
+            if (s.state() == read_state::end_of_file || !s.word(w)) {
+                s.truncated(ends_before_faces);
+                return s.report;
+            }
             vertices.push_back(vec3{1, x, y, z});
             if (w != "v") break;
         }
@@ -97,7 +130,10 @@ obj_parse_report obj_parse(const std::string& text, std::vector<face_group>& gro
         // The word that ended the block is not tested: a face line right after the last
         // vertex line is skipped, so some other line must stand between the blocks.
         do {
-            if (!s.word(w)) return s.report;
+            if (!s.word(w)) {
+                s.truncated(ends_before_faces);
+                return s.report;
+            }
         } while (w != "f");
 
         // Face block: the keyword letter of each following line is read as the look-ahead.
@@ -113,7 +149,7 @@ obj_parse_report obj_parse(const std::string& text, std::vector<face_group>& gro
             if (rs == read_state::end_of_file) {
                 // The file ends inside a face: the faces before it form the last object.
                 if (!group.empty()) groups.push_back(group);
-                s.stop("the rest of a face before the end of the file");
+                s.truncated(ends_inside_face);
                 return s.report;
             }
             if (rs == read_state::failed) {
@@ -134,7 +170,7 @@ obj_parse_report obj_parse(const std::string& text, std::vector<face_group>& gro
                 }
                 if (s.state() == read_state::end_of_file) {
                     if (!group.empty()) groups.push_back(group);
-                    s.stop("the rest of a face before the end of the file");
+                    s.truncated(ends_inside_face);
                     return s.report;
                 }
                 at_end = !s.character(c);
@@ -158,10 +194,25 @@ obj_parse_report obj_parse(const std::string& text, std::vector<face_group>& gro
             }
             if (c == 'o') {
                 groups.push_back(group);
+                object_announced = true;
                 break;
             }
         }
     }
+}
+
+std::string obj_report_text(const obj_parse_report& r) {
+    const std::string line = std::to_string(r.stop_line);
+    switch (r.result) {
+    case obj_read_result::complete: return "read to the end";
+    case obj_read_result::cannot_open: return "cannot open the mesh file";
+    case obj_read_result::truncated:
+        return "truncated: the file ends at line " + line + " inside an object, " + r.problem;
+    case obj_read_result::stopped:
+        return "stopped reading at line " + line + ", column " + std::to_string(r.stop_column) +
+               ": expected " + r.problem;
+    }
+    return "";
 }
 
 obj_read_result obj_read(const char* file_name, std::vector<face_group>& groups) {
@@ -177,9 +228,8 @@ obj_read_result obj_read(const char* file_name, std::vector<face_group>& groups)
         std::cerr << file_name << ": " << r.skipped_faces
                   << " face(s) skipped because a corner index is outside 1..vertex count (first on line "
                   << r.first_skipped_line << ")\n";
-    if (r.result == obj_read_result::stopped)
-        std::cerr << file_name << ": stopped reading at line " << r.stop_line << ", column "
-                  << r.stop_column << ": expected " << r.problem << "; kept "
-                  << groups.size() - before << " object(s)\n";
+    if (r.result != obj_read_result::complete)
+        std::cerr << file_name << ": " << obj_report_text(r) << "; kept " << groups.size() - before
+                  << " object(s)\n";
     return r.result;
 }

@@ -1,6 +1,7 @@
 #include "geometry/recorded_path.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -69,12 +70,30 @@ void recorded_path_load_bytes(recorded_path& path, const unsigned char* data, si
     smooth_values(path.first_values, 10, path.first_curve);
 }
 
+std::string recorded_path_fault(size_t size) {
+    const size_t records = size / recorded_path_record_size;
+    const size_t rest = size % recorded_path_record_size;
+    const std::string bytes = std::to_string(size) + " bytes: ";
+    if (records < 2)
+        return bytes + "fewer than two " + std::to_string(recorded_path_record_size) +
+               "-byte records (" + std::to_string(records) + " whole), so the camera does not tremble";
+    if (rest != 0)
+        return bytes + "not a whole number of " + std::to_string(recorded_path_record_size) +
+               "-byte records; the last " + std::to_string(rest) + " bytes are a partial record and are ignored";
+    return "";
+}
+
 bool recorded_path_load(recorded_path& path, const char* file_name) {
     const load_phase_timer timer(load_phase::recorded_paths);
     std::ifstream in(file_name, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot open the recorded path; the camera does not tremble\n", file_name);
+        return false;
+    }
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                            std::istreambuf_iterator<char>());
+    const std::string fault = recorded_path_fault(bytes.size());
+    if (!fault.empty()) std::fprintf(stderr, "%s: %s\n", file_name, fault.c_str());
     recorded_path_load_bytes(path, bytes.data(), bytes.size());
     return true;
 }

@@ -7,12 +7,14 @@
 // turns the scene's raw sample count (35 per second of scene time) into a sample index.
 // Failure: a file that cannot be opened leaves the record unchanged (empty for a fresh record);
 // a trailing partial record is ignored. With fewer than two samples there is no tremor index
-// (the index wraps at one less than the sample count), and callers skip the tremor.
-// Main thread (load time) only.
+// (the index wraps at one less than the sample count), and callers skip the tremor. The show
+// goes on in every case, and the loader prints one line on standard error naming the file and
+// what was wrong (recorded_path_fault). Main thread (load time) only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/vec_math.h"
@@ -31,12 +33,17 @@ struct recorded_path {
 };
 
 // Reads the file and builds the smoothed curves. Returns false (record unchanged) when the file
-// cannot be opened.
+// cannot be opened. Problems are reported on standard error as described above.
 bool recorded_path_load(recorded_path& path, const char* file_name);
 
 // Fills the record from records already in memory (size bytes); what recorded_path_load does
 // after reading the file. A trailing partial record is ignored.
 void recorded_path_load_bytes(recorded_path& path, const unsigned char* data, size_t size);
+
+// What is wrong with a recorded-path file of `size` bytes, or empty when nothing is: fewer than
+// two whole records ("10 bytes: fewer than two 28-byte records ..."), else a trailing partial
+// record. Pure; the loader and --check-assets say the same.
+std::string recorded_path_fault(size_t size);
 
 // The tremor sample for a raw sample count: raw truncated to an integer, taken as an unsigned
 // 32-bit number, modulo one less than the sample count. Returns false and sets index 0 when

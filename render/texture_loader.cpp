@@ -87,10 +87,12 @@ bool jpeg_decode_stream(std::FILE* file, int32_t& width, int32_t& height,
     return true;
 }
 
-// Shows the loader's message and ends the program once start-up returns (base/process_end.h).
-void fatal_jpeg(const char* caption, const std::string& file_name) {
-    if (process_end_request(exit_code_failure))
-        show_message_box(caption, file_name.c_str(), message_icon::information);
+// Says what is wrong with the file, shows the loader's message and ends the program once
+// start-up returns (base/process_end.h).
+void fatal_jpeg(const char* caption, const std::string& file_name, const char* problem) {
+    if (!process_end_request(exit_code_failure)) return;
+    std::fprintf(stderr, "%s: %s\n", file_name.c_str(), problem);
+    show_message_box(caption, file_name.c_str(), message_icon::information);
 }
 
 // Decodes a JPEG for one of the loaders. Any failure shows the loader's message, ends the
@@ -99,8 +101,8 @@ bool jpeg_load_or_fail(render_context& ctx, const std::string& file_name, const 
                        int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) {
     if (ctx.progress_hook) ctx.progress_hook(0.1);
     const jpeg_status status = jpeg_decode_file(file_name, width, height, rgb);
-    if (status == jpeg_status::open_failed) fatal_jpeg(open_caption, file_name);
-    if (status == jpeg_status::decode_failed) fatal_jpeg("Jpg !", file_name);
+    if (status == jpeg_status::open_failed) fatal_jpeg(open_caption, file_name, jpeg_status_text(status));
+    if (status == jpeg_status::decode_failed) fatal_jpeg("Jpg !", file_name, jpeg_status_text(status));
     return status == jpeg_status::ok;
 }
 
@@ -217,7 +219,7 @@ void load_jpeg_alpha_texture(render_context& ctx, const std::string& colour_file
     std::vector<uint8_t> mask;
     const jpeg_status status = jpeg_decode_file(mask_file, mw, mh, mask);
     if (status != jpeg_status::ok) {
-        fatal_jpeg("Jpg !", mask_file);
+        fatal_jpeg("Jpg !", mask_file, jpeg_status_text(status));
         return;
     }
 
@@ -260,6 +262,22 @@ bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& 
     out.stride = int32_t(mat.step[0]);
     out.pixels.assign(mat.data, mat.data + size_t(out.stride) * size_t(out.height));
     return true;
+}
+
+const char* jpeg_status_text(jpeg_status status) {
+    switch (status) {
+    case jpeg_status::ok: return "decoded";
+    case jpeg_status::open_failed: return "cannot be opened";
+    case jpeg_status::decode_failed: return "not a decodable JPEG (cut short or damaged)";
+    }
+    return "";
+}
+
+std::string picture_file_problem(const std::string& file_name) {
+    std::FILE* file = std::fopen(file_name.c_str(), "rb");
+    if (!file) return "cannot be opened";
+    std::fclose(file);
+    return "not a decodable picture (cut short or damaged)";
 }
 
 void upload_image_texture(render_context& ctx, decoded_image& image, int32_t slot) {

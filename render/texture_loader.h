@@ -9,10 +9,12 @@
 // and abandons whatever name the slot held before. Each JPEG loader call appends one record to
 // asset_list (the colour-plus-mask loader records the colour file only).
 //
-// Failure: a JPEG that cannot be opened or decoded (a truncated file included) is fatal: a
-// message box whose text is the file name, caption "Jpg" or "Jpg !", the slot is left as it
-// was, and the program ends with exit code 1 once start-up returns (base/process_end.h). A PNG that OpenCV cannot decode is not fatal: load_png_image returns an empty
-// image and upload_image_texture leaves the slot at texture name 0.
+// Failure: a JPEG that cannot be opened or decoded (a truncated file included) is fatal: a line
+// on standard error names the file and the problem, then a message box whose text is the file
+// name, caption "Jpg" or "Jpg !"; the slot is left as it was, and the program ends with exit
+// code 1 once start-up returns (base/process_end.h). A PNG that OpenCV cannot decode is not
+// fatal: load_png_image returns an empty image and upload_image_texture leaves the slot at
+// texture name 0; the caller says so on standard error (picture_file_problem).
 //
 // Needs a current GL context (except the pure helpers at the end). Main thread only.
 #pragma once
@@ -50,6 +52,9 @@ void load_normal_map(render_context& ctx, const std::string& file_name, int32_t 
 // Decodes a picture with cv::imread (grey: 1 channel, colour: 3 channels). Returns false and
 // leaves `out` empty when the file is missing, undecodable or too large for OpenCV.
 bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& out);
+// Why a picture file could not be used, for the callers' messages: "cannot be opened" when it
+// cannot be opened for reading, otherwise "not a decodable picture (cut short or damaged)".
+std::string picture_file_problem(const std::string& file_name);
 // Flips the picture vertically in place (as the decoded image object is kept and reused), copies
 // it into a packed buffer and uploads it: 3 channels as RGB, anything else as luminance (only
 // 1- and 3-channel pictures have their pixels copied). An empty picture stores name 0.
@@ -65,6 +70,8 @@ enum class jpeg_status { ok, open_failed, decode_failed };
 // Any libjpeg error, and a premature end of the data, gives decode_failed.
 jpeg_status jpeg_decode_file(const std::string& file_name, int32_t& width, int32_t& height,
                              std::vector<uint8_t>& rgb_bottom_up);
+// "cannot be opened", "not a decodable JPEG (cut short or damaged)", for messages.
+const char* jpeg_status_text(jpeg_status status);
 // Normal map of a packed RGB height image (rows in any order, the filter's "up" is the previous
 // row): only red counts; neighbours wrap around both edges. Output is packed RGB, same order.
 std::vector<uint8_t> normal_map_filter(const uint8_t* rgb, int32_t width, int32_t height);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "base/random15.h"
 #include "base/show_config.h"
@@ -259,8 +260,12 @@ void part_motor::height_image_load(const char* file_name) {
     decoded_image image;
     height_pixels.clear();
     height_image = grey_image_view{};
-    if (!load_png_image(file_name, png_mode::grey, image) || image.empty() || image.channels != 1)
+    // Without its height image the show goes on with the terrain left out.
+    if (!load_png_image(file_name, png_mode::grey, image) || image.empty() || image.channels != 1) {
+        std::fprintf(stderr, "%s: %s; the terrain is left out\n", file_name,
+                     picture_file_problem(file_name).c_str());
         return;
+    }
     height_pixels = std::move(image.pixels);
     height_image.pixels = height_pixels.data();
     height_image.width = image.width;

@@ -17,6 +17,9 @@
 
 namespace {
 
+// How many unreadable video frames are named on standard error before the rest are counted.
+constexpr int named_frame_failures = 10;
+
 double pulse(double t, double t0, double k) {
     return clamp01(2 * std::sin(M_PI * clamp01((t - t0) * k)));
 }
@@ -162,15 +165,23 @@ std::vector<scene_asset> part_video::assets() {
 
 void part_video::after_load(render_context& ctx) {
     // The clip's frames are grey pictures; clamping keeps the projector's edge from repeating.
+    // A frame that does not decode leaves its slot empty and the show goes on; the first few
+    // are named, the rest counted, so a missing folder does not print 838 lines.
+    int unreadable = 0;
     for (int i = 1; i <= video_frames; ++i) {
         char name[100];
         std::snprintf(name, sizeof name, "test_video2//%04d.png", i);
         decoded_image frame;
-        load_png_image(name, png_mode::grey, frame);
+        if (!load_png_image(name, png_mode::grey, frame) && ++unreadable <= named_frame_failures)
+            std::fprintf(stderr, "%s: %s; its video frame stays empty\n", name,
+                         picture_file_problem(name).c_str());
         upload_image_texture(ctx, frame, video_frame_base + i - 1);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    if (unreadable > named_frame_failures)
+        std::fprintf(stderr, "test_video2: %d more video frames cannot be read; their slots stay empty\n",
+                     unreadable - named_frame_failures);
 
     debris_build(debris_mesh, 0.05);
     random15_seed(4242342424u);

@@ -1,6 +1,7 @@
 #include "sequence/clock.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/process_end.h"
@@ -70,10 +71,16 @@ void start_soundtrack() {
     }
     g_clock.soundtrack = s.sample_load(-1, soundtrack_file_name, soundtrack_load_mode, 0, 0);
     if (!g_clock.soundtrack) {
-        // A show without its soundtrack is a failure, whatever the message says.
-        if (process_end_request(exit_code_failure))
+        // A show without its soundtrack is a failure, whatever the message says; the box does not
+        // name the file, so standard error does.
+        if (process_end_request(exit_code_failure)) {
+            std::FILE* probe = std::fopen(soundtrack_file_name, "rb");
+            std::fprintf(stderr, "%s: %s\n", soundtrack_file_name,
+                         probe ? "not a decodable MP3 (damaged)" : "cannot be opened");
+            if (probe) std::fclose(probe);
             show_message_box("Talvera", "Problem initializing FMod. \nNo sound file.",
                              message_icon::information);
+        }
         return;
     }
     s.sample_set_mode(g_clock.soundtrack, sound_loop_off);

@@ -1,5 +1,7 @@
 // The asset generator writes the same bytes on every run: two runs into two empty folders give
-// the same files with the same contents.
+// the same files with the same contents. Its manifest lists every file the run wrote, and only
+// those, with their sizes and digests: a generator that writes a file past the writers' notes
+// shows up here.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +10,12 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "base/run_manifest.h"
+#include "base/sha256.h"
 
 namespace {
 
@@ -65,6 +71,26 @@ TEST(asset_generator, two_runs_write_identical_bytes) {
     EXPECT_TRUE(a.count("textures/theloader.jpg"));
     EXPECT_TRUE(a.count("test_video2/0838.png"));
     ASSERT_EQ(a.size(), b.size());
+
+    std::vector<manifest_entry> listed;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(manifest_read(first, listed, problems));
+    EXPECT_TRUE(problems.empty());
+    std::map<std::string, const manifest_entry*> by_path;
+    for (const manifest_entry& e : listed) by_path[e.path] = &e;
+    for (const auto& [name, bytes] : a) {
+        if (name.rfind(std::string(manifest_folder) + "/", 0) == 0) continue;
+        const auto entry = by_path.find(name);
+        if (entry == by_path.end()) {
+            ADD_FAILURE() << name << " was written but is not in the manifest";
+            continue;
+        }
+        EXPECT_EQ(entry->second->size, bytes.size()) << name;
+        EXPECT_EQ(entry->second->sha256, sha256_hex(bytes.data(), bytes.size())) << name;
+        by_path.erase(entry);
+    }
+    for (const auto& [name, entry] : by_path) ADD_FAILURE() << name << " is in the manifest but was not written";
+
     for (const auto& [name, bytes] : a) {
         const auto other = b.find(name);
         ASSERT_NE(other, b.end()) << name << " only in the first run";

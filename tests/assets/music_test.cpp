@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_manifest.h"
 #include "platform/sound.h"
 #include "tools/musicgen/dsp.h"
 #include "tools/musicgen/score.h"
@@ -161,16 +162,28 @@ TEST(music_files, soundtrack_moments_fall_on_the_show_clock) {
     }
 }
 
-TEST(music_generator, two_runs_write_identical_bytes) {
+// A second run gives the same bytes, and its manifest lists exactly the files it wrote.
+TEST(music_generator, two_runs_write_identical_bytes_and_list_them) {
     char pattern[] = "/tmp/talvera_musicgen_XXXXXX";
     const char* folder = ::mkdtemp(pattern);
     ASSERT_NE(folder, nullptr);
     const std::string command = std::string("\"") + TALVERA_MUSICGEN + "\" \"" + folder + "\" > /dev/null";
     const int status = std::system(command.c_str());
+    std::vector<manifest_entry> listed;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(manifest_read(folder, listed, problems));
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(listed.size(), std::size(music_files));
     for (const auto& f : music_files) {
-        const std::string again = file_bytes(std::string(folder) + "/" + f.name);
+        const std::string again = file_bytes(std::string(folder) + "/music/" + f.name);
         EXPECT_FALSE(again.empty()) << f.name;
         EXPECT_TRUE(again == file_bytes(music_dir + "/" + f.name)) << f.name << " differs";
+        const auto entry = std::find_if(listed.begin(), listed.end(), [&](const manifest_entry& e) {
+            return e.path == std::string("music/") + f.name;
+        });
+        ASSERT_NE(entry, listed.end()) << f.name << " is not in the manifest";
+        EXPECT_EQ(entry->size, again.size()) << f.name;
+        EXPECT_EQ(manifest_compare(folder, *entry), "") << f.name;
     }
     [[maybe_unused]] const int removed = std::system((std::string("rm -rf \"") + folder + "\"").c_str());
     EXPECT_EQ(status, 0);

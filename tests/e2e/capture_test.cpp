@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "child_process.h"
 
@@ -33,6 +37,32 @@ double mean_brightness(const cv::Mat& picture) {
 
 bool same_pixels(const cv::Mat& a, const cv::Mat& b) {
     return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+// A copy of the run directory made of links to the real files, with the folders that hold
+// `replaced` (paths relative to it) made real so that those files can be written over.
+std::string run_dir_copy(const char* tag, const std::vector<std::string>& replaced) {
+    const std::string copy = make_temp_folder(tag);
+    std::set<std::string> own;
+    for (const std::string& r : replaced) own.insert(r.substr(0, r.find('/')));
+    for (const auto& entry : fs::directory_iterator(run_dir)) {
+        if (!entry.is_directory()) continue;
+        const std::string name = entry.path().filename().string();
+        if (!own.count(name)) {
+            fs::create_directory_symlink(entry.path(), copy + "/" + name);
+            continue;
+        }
+        fs::create_directory(copy + "/" + name);
+        for (const auto& file : fs::directory_iterator(entry.path()))
+            fs::create_symlink(file.path(), copy + "/" + name + "/" + file.path().filename().string());
+    }
+    for (const std::string& r : replaced) fs::remove(copy + "/" + r);
+    return copy;
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -188,10 +218,77 @@ TEST(check_assets, names_the_missing_and_the_corrupt_file_and_fails) {
     std::ofstream(copy + "/meshes/box.3ds") << "this is not a model";
     const child_result bad = run_child(copy, {program, "--check-assets"});
     EXPECT_NE(bad.exit_code, 0);
-    const std::string summary = bad.output.substr(bad.output.find("missing or unreadable"));
+    const size_t listed = bad.output.find("missing, unreadable or changed");
+    ASSERT_NE(listed, std::string::npos) << bad.output;
+    const std::string summary = bad.output.substr(listed);
     EXPECT_NE(summary.find("meshes/room.obj: missing"), std::string::npos) << bad.output;
     EXPECT_NE(summary.find("meshes/try1.sav"), std::string::npos) << bad.output;
     EXPECT_NE(summary.find("meshes/box.3ds"), std::string::npos) << bad.output;
+    fs::remove_all(copy);
+}
+
+// A mesh cut between two whole face lines still reads as a mesh: decoding alone passes it, and
+// the manifest names it.
+TEST(check_assets, a_mesh_cut_between_face_lines_is_named_through_the_manifest) {
+    const std::string copy = run_dir_copy("cut_mesh", {"meshes/room.obj"});
+    const std::string text = file_bytes(run_dir + "/meshes/room.obj");
+    // The line break before the last face line, and the one before that.
+    const size_t last_face = text.rfind("\nf ");
+    const size_t cut = text.rfind("\nf ", last_face - 1);
+    ASSERT_NE(cut, std::string::npos);
+    std::ofstream(copy + "/meshes/room.obj", std::ios::binary) << text.substr(0, cut + 1);
+
+    const child_result r = run_child(copy, {program, "--check-assets"});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    const size_t listed = r.output.find("missing, unreadable or changed");
+    ASSERT_NE(listed, std::string::npos) << r.output;
+    const std::string summary = r.output.substr(listed);
+    EXPECT_NE(summary.find("meshes/room.obj: "), std::string::npos) << r.output;
+    EXPECT_NE(summary.find("faces; not the generated file: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\n1 missing, unreadable or changed"), std::string::npos) << "only the cut mesh fails";
+
+    fs::remove(copy + "/manifest");
+    const child_result decoded = run_child(copy, {program, "--check-assets"});
+    EXPECT_EQ(decoded.exit_code, 0) << decoded.output;
+    EXPECT_NE(decoded.output.find("checked by decoding alone"), std::string::npos) << decoded.output;
+    fs::remove_all(copy);
+}
+
+// Damage the show can live with: each file is named with what was wrong, and the show goes on
+// (a capture writes its frames and ends with 0). A cut texture, which it cannot live with, is
+// named the same way before its message box, and ends the program with 1.
+TEST(capture, damaged_assets_are_named_and_the_show_goes_on_where_it_can) {
+    const std::vector<std::string> damaged = {"test_video2/0001.png", "meshes/motorcycle.obj",
+                                              "meshes/try1.sav", "textures/bouno1.png", "textures/bg08.jpg"};
+    const std::string copy = run_dir_copy("damaged", damaged);
+    auto cut = [&](const std::string& file, size_t size) {
+        const std::string bytes = file_bytes(run_dir + "/" + file);
+        std::ofstream(copy + "/" + file, std::ios::binary) << bytes.substr(0, size ? size : bytes.size() / 2);
+    };
+    cut("test_video2/0001.png", 100);
+    cut("meshes/motorcycle.obj", 0);
+    cut("meshes/try1.sav", 10);
+    fs::create_symlink(run_dir + "/textures/bg08.jpg", copy + "/textures/bg08.jpg");
+    // textures/bouno1.png stays missing.
+    const std::string frames = copy + "/frames";
+    const child_result r = run_child(copy, {program, "--capture", frames, "--size", "64x36", "--to", "0.1"});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_FALSE(fs::is_empty(frames));
+    const char* const lines[] = {
+        "test_video2//0001.png: not a decodable picture (cut short or damaged); its video frame stays empty\n",
+        "meshes/motorcycle.obj: truncated: the file ends at line ",
+        "meshes/try1.sav: 10 bytes: fewer than two 28-byte records (0 whole), so the camera does not tremble\n",
+        "textures/bouno1.png: cannot be opened; the terrain is left out\n",
+    };
+    for (const char* line : lines) EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+
+    fs::remove(copy + "/textures/bg08.jpg");
+    cut("textures/bg08.jpg", 0);
+    fs::remove_all(frames);
+    const child_result fatal = run_child(copy, {program, "--capture", frames, "--size", "64x36", "--to", "0.1"});
+    EXPECT_EQ(fatal.exit_code, 1) << fatal.output;
+    EXPECT_NE(fatal.output.find("textures/bg08.jpg: not a decodable JPEG (cut short or damaged)\nJpg !: textures/bg08.jpg"),
+              std::string::npos) << fatal.output;
     fs::remove_all(copy);
 }
 

@@ -16,5 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const quad_face& f : g)
             if (f.p0.state != 1 || f.p1.state != 1 || f.p2.state != 1 || f.p3.state != 1) std::abort();
     if (r.result == obj_read_result::stopped && r.stop_offset > size) std::abort();
+    // A truncated file ended at its last byte, on a line that exists.
+    if (r.result == obj_read_result::truncated && (r.stop_offset != size || r.stop_line < 1)) std::abort();
     return 0;
 }

@@ -159,12 +159,15 @@ TEST_F(clock_test, soundtrack_failures_end_the_process) {
     struct failure_case {
         bool init_ok, load_ok;
         int exit_code;
+        const char* first_line;  // what standard error says before the message box
         const char* message;
     };
     const failure_case cases[] = {
-        {false, true, 1, "Talvera: Problem initializing FMod. \nProgram will now exit.\n"},
-        // A show without its soundtrack has failed, whatever the message says.
-        {true, false, 1, "Talvera: Problem initializing FMod. \nNo sound file.\n"},
+        {false, true, 1, "", "Talvera: Problem initializing FMod. \nProgram will now exit.\n"},
+        // A show without its soundtrack has failed, whatever the message says; the box does not
+        // name the file, the line before it does.
+        {true, false, 1, "music//Ferlam and Nostrup - Calvenrode.mp3: ",
+         "Talvera: Problem initializing FMod. \nNo sound file.\n"},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -173,7 +176,14 @@ TEST_F(clock_test, soundtrack_failures_end_the_process) {
         g_process_end = process_end_state{};
         testing::internal::CaptureStderr();
         start_soundtrack();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string message = c.message;
+        if (*c.first_line == '\0') {
+            EXPECT_EQ(err, message);
+        }
+        EXPECT_EQ(err.rfind(c.first_line, 0), 0u) << err;
+        ASSERT_GE(err.size(), message.size());
+        EXPECT_EQ(err.substr(err.size() - message.size()), message);
         EXPECT_EQ(ended_code(), c.exit_code);
     }
 }

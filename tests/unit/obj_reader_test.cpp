@@ -2,6 +2,7 @@
 // corner's x tells which vertex it was taken from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -71,7 +72,12 @@ std::vector<obj_case> obj_cases() {
          {{{3, 2, 1, 1}}}, 0},
         {"empty file", "", obj_read_result::complete, {}, 0},
         {"file without a vertex", "# nothing here\no empty\n", obj_read_result::complete, {}, 0},
-        {"vertex block at the end of the file", "o a\n" + three_vertices, obj_read_result::complete, {}, 0},
+        {"vertex block at the end of the file", "o a\n" + three_vertices, obj_read_result::truncated, {}, 0},
+        {"normal line at the end of the file", "o a\n" + three_vertices + "vn 0 0 1\n",
+         obj_read_result::truncated, {}, 0},
+        {"second object's line at the end of the file",
+         "o a\n" + three_vertices + "vn 0 0 1\nf 1/1 2/1 3/1\no b\n", obj_read_result::truncated,
+         {{{1, 2, 3, 3}}}, 0},
         {"corner without its two characters",
          "o a\n" + three_vertices + "vn 0 0 1\nf 1/1 2/1 3/1\no b\nv 4 40 400\nvn 0 0 1\nf 1 2 3\nf 1 2 4\n",
          obj_read_result::stopped,
@@ -98,7 +104,7 @@ std::vector<obj_case> obj_cases() {
          {{}, {{5, 4, 3, 3}}},
          1},
         {"file ends inside a face: the faces before it stay",
-         "o a\n" + three_vertices + "vn 0 0 1\nf 1/1 2/1 3/1\nf 3/1 2", obj_read_result::stopped,
+         "o a\n" + three_vertices + "vn 0 0 1\nf 1/1 2/1 3/1\nf 3/1 2", obj_read_result::truncated,
          {{{1, 2, 3, 3}}}, 0},
         {"index too large for an integer", "o a\n" + three_vertices + "vn 0 0 1\nf 99999999999/1 2/1 3/1\n",
          obj_read_result::stopped, {}, 0},
@@ -141,6 +147,61 @@ TEST(obj_reader, stop_reports_line_and_column) {
     EXPECT_FALSE(r.problem.empty());
 }
 
+// A two-object file cut at every byte from the second object's first vertex line through its
+// first face line, until that face has three whole corners: each cut is reported as truncated at
+// the line where the text ends, and the first object is kept whole. The uncut file reads as
+// before. Once a face has three corners, the end of the file ends the face (the last line of a
+// file needs no line break), so a cut there reads as a shorter file, as does a cut between whole
+// face lines: those are for the manifest to find.
+TEST(obj_reader, every_cut_inside_the_second_object_before_its_faces_is_truncated) {
+    const std::string first = "o first\n" + three_vertices + "vn 0 0 1\nf 1// 2// 3//\nf 3// 2// 1//\n";
+    const std::string second_head = "o second\n";
+    const std::string second_vertices = "v 4 40 400\nv 5 50 500\nv 6 60 600\nv 7 70 700\n";
+    const std::string second_between = "vn 0 1 0\ns off\n";
+    const std::string face_before_third_corner = "f 4// 5// 6/";
+    const std::string text = first + second_head + second_vertices + second_between +
+                             "f 4// 5// 6// 7//\nf 7// 6// 5//\n";
+    const std::vector<group_corners> first_groups = {{{1, 2, 3, 3}, {3, 2, 1, 1}}};
+
+    std::vector<face_group> whole;
+    const obj_parse_report uncut = obj_parse(text, whole);
+    EXPECT_EQ(uncut.result, obj_read_result::complete);
+    EXPECT_EQ(corner_indices(whole),
+              (std::vector<group_corners>{first_groups[0], {{4, 5, 6, 7}, {7, 6, 5, 5}}}));
+
+    const size_t from = first.size() + second_head.size();
+    const size_t face_at = from + second_vertices.size() + second_between.size();
+    for (size_t cut = from; cut <= face_at + face_before_third_corner.size(); ++cut) {
+        const std::string part = text.substr(0, cut);
+        SCOPED_TRACE("cut at byte " + std::to_string(cut) + ": ..." + part.substr(part.size() - 12));
+        std::vector<face_group> groups;
+        const obj_parse_report r = obj_parse(part, groups);
+        ASSERT_EQ(r.result, obj_read_result::truncated);
+        EXPECT_EQ(corner_indices(groups), first_groups);
+        // The last line that holds something, counted as an editor counts it.
+        const size_t last = part.back() == '\n' ? part.size() - 1 : part.size();
+        EXPECT_EQ(r.stop_line, 1 + std::count(part.begin(), part.begin() + std::ptrdiff_t(last), '\n'));
+        EXPECT_EQ(r.stop_offset, part.size());
+        EXPECT_NE(obj_report_text(r).find("truncated: the file ends at line " + std::to_string(r.stop_line)),
+                  std::string::npos);
+    }
+
+    // Past the third corner the end of the file ends the face; inside the fourth it does not.
+    struct late_cut {
+        const char* face_text;
+        obj_read_result result;
+    };
+    const late_cut late[] = {{"f 4// 5// 6//", obj_read_result::complete},
+                             {"f 4// 5// 6// 7", obj_read_result::truncated},
+                             {"f 4// 5// 6// 7/", obj_read_result::truncated},
+                             {"f 4// 5// 6// 7//", obj_read_result::complete}};
+    for (const late_cut& c : late) {
+        SCOPED_TRACE(c.face_text);
+        std::vector<face_group> groups;
+        EXPECT_EQ(obj_parse(text.substr(0, face_at) + c.face_text, groups).result, c.result);
+    }
+}
+
 std::string write_temp(const std::string& name, const std::string& text) {
     const std::string path = ::testing::TempDir() + name;
     std::ofstream(path, std::ios::binary) << text;
@@ -162,6 +223,19 @@ TEST(obj_reader, read_names_file_and_place_on_stderr) {
     EXPECT_NE(err.find("kept 1 object"), std::string::npos) << err;
     EXPECT_NE(err.find(path + ": 1 face(s) skipped"), std::string::npos) << err;
     EXPECT_NE(err.find("first on line 7"), std::string::npos) << err;
+}
+
+TEST(obj_reader, read_names_a_truncated_file_and_the_line_where_it_ended) {
+    const std::string path = write_temp("truncated.obj", "o a\n" + three_vertices + "vn 0 0 1\nf 1/1 2/1 3/1\n"
+                                                         "o b\nv 4 40 400\nv 5 50");
+    std::vector<face_group> groups;
+    ::testing::internal::CaptureStderr();
+    const obj_read_result r = obj_read(path.c_str(), groups);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, obj_read_result::truncated);
+    EXPECT_EQ(groups.size(), 1u);
+    EXPECT_EQ(err, path + ": truncated: the file ends at line 9 inside an object, after its vertices, "
+                          "before its first face; kept 1 object(s)\n");
 }
 
 TEST(obj_reader, missing_file_gives_no_groups_and_a_message) {

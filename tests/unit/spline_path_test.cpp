@@ -279,6 +279,42 @@ TEST(recorded_path, missing_file_leaves_the_record_unchanged) {
     EXPECT_EQ(rp.first_values[0], 4.0);
 }
 
+// The load names the file and what was wrong on standard error, and goes on: a missing file, too
+// few records, a trailing partial record. A whole file says nothing.
+TEST(recorded_path, load_problems_are_named_on_standard_error) {
+    const std::string records = sav_bytes(wavy_records(100));
+    struct message_case {
+        const char* name;
+        std::string bytes;
+        const char* message;  // after "<file>: "
+    };
+    const message_case cases[] = {
+        {"whole.sav", records, nullptr},
+        {"ten_bytes.sav", records.substr(0, 10),
+         "10 bytes: fewer than two 28-byte records (0 whole), so the camera does not tremble"},
+        {"one_record.sav", records.substr(0, 28),
+         "28 bytes: fewer than two 28-byte records (1 whole), so the camera does not tremble"},
+        {"partial.sav", records + std::string(13, '\x7f'),
+         "2813 bytes: not a whole number of 28-byte records; the last 13 bytes are a partial record "
+         "and are ignored"},
+    };
+    for (const message_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write_temp(c.name, c.bytes);
+        recorded_path rp;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(recorded_path_load(rp, path.c_str()));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.message ? path + ": " + c.message + "\n" : "");
+        EXPECT_EQ(rp.samples.size(), c.bytes.size() / 28);
+    }
+    recorded_path rp;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(recorded_path_load(rp, "meshes/no_such_file.sav"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "meshes/no_such_file.sav: cannot open the recorded path; the camera does not tremble\n");
+}
+
 // Files too short to resample down must still load, whatever the smoothing can do with them.
 TEST(recorded_path, short_files_load_without_smoothing_past_their_end) {
     for (int n : {0, 1, 3, 4, 19, 25, 79}) {

@@ -21,6 +21,7 @@
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/procedural.h"
+#include "tools/generated_files.h"
 
 namespace {
 
@@ -186,6 +187,7 @@ bool box_model_write(const std::string& run_dir) {
         std::fprintf(stderr, "%s: lib3ds could not write the model\n", path.c_str());
         return false;
     }
+    generated_file_note(path);
     return true;
 }
 

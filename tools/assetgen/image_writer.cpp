@@ -9,6 +9,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "tools/generated_files.h"
+
 namespace {
 
 struct jpeg_error_state {
@@ -75,6 +77,7 @@ bool jpeg_write(const std::string& path, const image8& image, int quality) {
         std::fprintf(stderr, "%s: cannot finish writing: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
+    generated_file_note(path);
     return true;
 }
 
@@ -114,6 +117,7 @@ bool png_write(const std::string& path, const image8& image) {
         std::fprintf(stderr, "%s: cannot finish writing: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
+    generated_file_note(path);
     return true;
 }
 

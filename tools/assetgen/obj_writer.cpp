@@ -1,8 +1,11 @@
 #include "tools/assetgen/obj_writer.h"
+#include "tools/generated_files.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "tools/generated_files.h"
 
 namespace {
 
@@ -85,5 +88,6 @@ bool obj_write(const std::string& path, const std::vector<obj_object>& objects) 
         std::fprintf(stderr, "%s: cannot finish writing: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
+    generated_file_note(path);
     return true;
 }

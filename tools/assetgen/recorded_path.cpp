@@ -16,6 +16,7 @@
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/procedural.h"
+#include "tools/generated_files.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ bool recorded_path_write(const std::string& run_dir) {
         std::fprintf(stderr, "%s: cannot finish writing\n", path.c_str());
         return false;
     }
+    generated_file_note(path);
     return true;
 }
 

@@ -1,4 +1,5 @@
-// Synthesizes the soundtrack and the game's sounds into the given music folder:
+// Synthesizes the soundtrack and the game's sounds into the folder "music" of the given run
+// directory, and lists them in its manifest, "manifest/musicgen.txt" (base/run_manifest.h):
 //   "Ferlam and Nostrup - Calvenrode.mp3"  the show's soundtrack (405 s)
 //   "Ferlam - Morvane.mp3"                 the game's music (90 s, loops without a seam)
 //   "1.mp3" .. "4.mp3"                     the game's effects
@@ -15,6 +16,7 @@
 #include "tools/musicgen/dsp.h"
 #include "tools/musicgen/mp3_file.h"
 #include "tools/musicgen/render.h"
+#include "tools/generated_files.h"
 
 namespace {
 
@@ -66,15 +68,18 @@ bool game_files(const std::string& dir) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: musicgen MUSIC_DIR\n");
+        std::fprintf(stderr, "usage: musicgen RUN_DIR\n");
         return 2;
     }
-    const std::string dir = argv[1];
+    const std::string run_dir = argv[1];
+    const std::string dir = run_dir + "/music";
     std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     if (!std::filesystem::is_directory(dir, ec)) {
-        std::fprintf(stderr, "musicgen: %s: not a directory\n", dir.c_str());
+        std::fprintf(stderr, "musicgen: %s: cannot make the folder\n", dir.c_str());
         return 1;
     }
+    std::remove((run_dir + "/" + manifest_folder + "/musicgen.txt").c_str());
     const auto t0 = std::chrono::steady_clock::now();
     score show;
     try {
@@ -99,6 +104,12 @@ int main(int argc, char** argv) {
     report("Ferlam and Nostrup - Calvenrode.mp3", pcm, r);
     const bool show_ok = write(dir, "Ferlam and Nostrup - Calvenrode.mp3", pcm);
     game.join();
+    if (!show_ok || !game_ok) return 1;
+    std::string error;
+    if (!generated_files_manifest(run_dir, "musicgen", error)) {
+        std::fprintf(stderr, "musicgen: %s\n", error.c_str());
+        return 1;
+    }
     std::printf("musicgen: done in %.1f s\n", seconds_since(t0));
-    return show_ok && game_ok ? 0 : 1;
+    return 0;
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "tools/generated_files.h"
+
 bool mp3_file_write(const std::string& path, const std::vector<float>& stereo, int kbps,
                     std::string& error) {
     std::unique_ptr<lame_global_flags, int (*)(lame_global_flags*)> lame(lame_init(), lame_close);
@@ -75,5 +77,6 @@ bool mp3_file_write(const std::string& path, const std::vector<float>& stereo, i
         std::remove(temporary.c_str());
         return false;
     }
+    generated_file_note(path);
     return true;
 }
