@@ -338,7 +338,7 @@ frame_finish part_boat::draw(render_context& ctx, double t) {
     const double aspect = h > 0 ? double(w) / h : 1.0;
     glViewport(0, 0, w, h);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The window's default; a frame after a test or another program's state must not lose it.
+    // Depth testing as the window's set-up leaves it, whatever drew last.
     glEnable(GL_DEPTH_TEST);
     const boat_field_values field = boat_field_values_at(t, frame_copy.sequence_time, cam[2]);
     glMatrixMode(GL_PROJECTION);
@@ -418,8 +418,8 @@ void part_boat::draw_field(render_context& ctx, double t, double fovy, double as
     glDisable(GL_CULL_FACE);
 }
 
-// The far effect is primed for the field's distant side; from t = 42 a great dim glow stands
-// over the place where the boat falls, and from 49 it rises out of the picture and fades.
+// The far field's effect is primed and left set up (nothing is drawn with it); from t = 42 a
+// great dim glow stands over the place where the boat falls, and from 49 it rises and fades.
 void part_boat::draw_far_glow(render_context& ctx, double t) {
     prime(ctx, fx_hex_far);
     set_param_float(ctx, fx_hex_far + 1, "sides", 2000);
@@ -456,20 +456,18 @@ void part_boat::draw_far_glow(render_context& ctx, double t) {
 // The warm glow and two clouds ahead of the viewer, moved aside for the orbit from t = 33;
 // hidden while the camera is under the field.
 void part_boat::draw_sky(render_context& ctx, double t) {
+    disable_programs(ctx);
+    if (!boat_sky_shown(t)) return;
     const vec3 eye = ctx.camera.eye;
     vec3 q = vec3_make(eye.x + 20, eye.y + 30, eye.z - 150);
     if (t >= 33) q = vec3_make(q.x - 70, q.y - 2.4f, q.z + 230);
-    const bool shown = boat_sky_shown(t);
-    disable_programs(ctx);
-    if (shown) sky_sprite_draw(ctx, image_base + 20, q, 0, t >= 33 ? 14 : 21, 0.4f, 0.3f, 0.3f);
+    sky_sprite_draw(ctx, image_base + 20, q, 0, t >= 33 ? 14 : 21, 0.4f, 0.3f, 0.3f);
     const double r = t < 33 ? 1.0 : clamp01(0.4 * (t - 35));
     for (int i = 0; i < 2; ++i) {
-        disable_programs(ctx);
         const double drift = 11 * std::sin(4 * i + 0.8 * t) + 30 * i - (t > 33 ? 64 : 0);
         const vec3 at = vec3_make(float(q.x + drift), q.y, q.z);
-        if (shown)
-            sky_sprite_draw(ctx, image_base + 30, at, 40.0 * i - 48, t >= 33 ? 60 : 90, float(0.03 * r),
-                            float(0.05 * r), float(0.08 * r));
+        sky_sprite_draw(ctx, image_base + 30, at, 40.0 * i - 48, t >= 33 ? 60 : 90, float(0.03 * r),
+                        float(0.05 * r), float(0.08 * r));
     }
 }
 
