@@ -803,10 +803,13 @@ void part_truck::draw_honeycomb(render_context& ctx, double t, int n) {
     random15_seed(4234234u);
     set_param_float(ctx, fx_hex + 1, "column_radius", column_radius);
     set_param_float(ctx, fx_hex + 1, "column_top", column_top);
+    // A growing column is drawn shrunk towards its axis.
+    get_param(ctx, fx_hex, 4, "Shrink");
     truck_honeycomb_columns(t, n, columns_);
     for (const truck_column& c : columns_) {
         if (!c.drawn) continue;
         set_param_float(ctx, fx_hex + 1, "doit", c.doit);
+        set_param_vec3(ctx, fx_hex, 4, float(0.5 * c.doit), 0, 0);
         object_matrix_begin();
         glTranslatef(c.position.x, c.position.y, c.position.z);
         if (c.swings) glRotatef(float(c.swing), c.axis.x, c.axis.y, c.axis.z);

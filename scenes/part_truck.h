@@ -203,7 +203,7 @@ public:
     double cam_base_x = 0;   // U = 27 t
     bool lights_on = false;  // the headlights in the current frame
     // The honeycomb column's top (object y) and its radius from axis to corner, read from the
-    // mesh at load for the column effect (which grows each column in from its axis).
+    // mesh at load for the column effect (which lights the edge of a growing column).
     float column_top = 0, column_radius = 0;
 
 protected:

@@ -142,7 +142,8 @@ TEST_F(truck_scene_gl, effect_files_declare_the_parameters_the_scene_sets) {
         {part_truck::fx_truck_light + 1, "alpha2"},  {part_truck::fx_truck_light + 1, "alphaplane2"},
         {part_truck::fx_truck_light, "Reduction"},   {part_truck::fx_bike + 1, "alphaplane2"},
         {part_truck::fx_hex + 1, "doit"},            {part_truck::fx_hex + 1, "column_radius"},
-        {part_truck::fx_hex + 1, "column_top"},      {part_truck::fx_hex_piece + 1, "doit"},
+        {part_truck::fx_hex + 1, "column_top"},      {part_truck::fx_hex, "Shrink"},
+        {part_truck::fx_hex_piece + 1, "doit"},
         {part_truck::fx_tholos + 1, "doit"},         {part_truck::fx_bend, "alpha"},
         {part_truck::fx_bend, "RightV"},             {part_truck::fx_bend, "UpV"},
     };

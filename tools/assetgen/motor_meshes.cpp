@@ -155,12 +155,13 @@ std::vector<obj_object> room_build() {
 // A hexagonal column of the honeycomb: corners on the x axis, 8.6 from the axis to a corner
 // (7.45 to a side), so neighbours 13.6 apart along x and 15.2 across fit with a narrow gap. The
 // top, bevelled, is at y = 0, so the truck scene's columns (placed 2 above its road, rising and
-// falling by up to 10 and swinging about their tops) make a waving floor beside the road; the
-// column reaches down to y = -106.
+// falling by up to 10 and swinging about their tops) make a waving floor beside the road. The
+// column reaches down to y = -24, deep enough to fill the gaps that the waves open between
+// neighbours and short enough that hundreds of them stay cheap to fill.
 std::vector<obj_object> hex_build() {
     builder b;
     b.obj.name = "hexcolumn";
-    b.cylinder_y(frame_at(0, 0, 0), 8.6, 8.6, -106, -0.8, 6);
+    b.cylinder_y(frame_at(0, 0, 0), 8.6, 8.6, -24, -0.8, 6);
     b.cylinder_y(frame_at(0, 0, 0), 8.6, 7.6, -0.8, 0.0, 6);
     return {b.obj};
 }
