@@ -10,9 +10,12 @@ uniform float fireplacealpha;
 uniform float focus;
 
 // Value noise in 0..1 over a lattice of unit cells.
+// A lattice hash from a few multiplies (no sine: it is far cheaper on a software rasterizer).
 float hash(vec3 c)
 {
-    return fract(sin(dot(c, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+    c = fract(c * 0.1031);
+    c += dot(c, c.yzx + 33.33);
+    return fract((c.x + c.y) * c.z);
 }
 
 float noise(vec3 x)
@@ -30,35 +33,47 @@ void main()
     vec3 p = gl_TexCoord[0].xyz;
     vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
     if (!gl_FrontFacing) n = -n;
-    vec3 to_eye = normalize(gl_TexCoord[2].xyz - p);
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 to_eye = gl_TexCoord[2].xyz - p;
+    float dist2 = dot(to_eye, to_eye);
+    to_eye *= inversesqrt(dist2);
+    vec3 moon = vec3(0.3478, 0.7951, -0.4969);  // (0.35, 0.8, -0.5) normalised
     vec3 base = gl_Color.rgb;
     float diffuse = max(dot(n, moon), 0.0);
-    float spec = pow(max(dot(n, normalize(moon + to_eye)), 0.0), 30.0);
-    float rim = pow(1.0 - abs(dot(n, to_eye)), 3.0);
+    float s = max(dot(reflect(-moon, n), to_eye), 0.0);
+    s *= s; s *= s; s *= s; s *= s;  // s^16
+    float edge = 1.0 - abs(dot(n, to_eye));
+    float rim = edge * edge * edge;
     float top = step(0.5, n.y);
 
     vec3 col;
     vec3 glow;
     if (style > 0.5) {
-        col = base * (0.04 + 0.22 * diffuse) + top * (0.12 * base + 0.35 * spec);
-        glow = 0.08 * rim * vec3(0.5, 0.7, 1.0) + top * 0.15 * spec;
+        col = base * (0.04 + 0.22 * diffuse) + top * (0.12 * base + 0.35 * s);
+        glow = 0.08 * rim * vec3(0.5, 0.7, 1.0) + top * 0.15 * s;
         // The fire band: a bright core at the train and a tail of embers behind it, flickering
         // as the band moves along the track.
         float along = p.z - fireplace;
-        float core = exp(-pow(along / 16.0, 2.0));
-        float tail = step(0.0, along) * exp(-along / 70.0);
-        float flicker = 0.45 + 0.8 * noise(vec3(p.x * 0.8, p.y * 0.5, along * 0.35));
-        float heat = clamp(fireplacealpha, 0.0, 1.0) * (core + 0.6 * tail) * flicker;
-        vec3 fire = mix(vec3(1.0, 0.25, 0.04), vec3(1.0, 0.75, 0.35), clamp(core * flicker, 0.0, 1.0));
-        col += fire * heat * (0.4 + 0.5 * top);
-        glow += fire * heat * 0.5;
+        float c = max(1.0 - along * along / 900.0, 0.0);
+        float core = c * c;
+        float behind = max(along, 0.0) / 70.0;
+        float tail = step(0.0, along) / (1.0 + behind * behind);
+        float band = clamp(fireplacealpha, 0.0, 1.0) * (core + 0.6 * tail);
+        // The flicker only where the band shows (the bridge has none).
+        if (band > 0.002) {
+            float flicker = 0.45 + 0.8 * noise(vec3(p.x * 0.8, p.y * 0.5, along * 0.35));
+            float heat = band * flicker;
+            vec3 fire = mix(vec3(1.0, 0.25, 0.04), vec3(1.0, 0.75, 0.35), clamp(core * flicker, 0.0, 1.0));
+            col += fire * heat * (0.4 + 0.5 * top);
+            glow += fire * heat * 0.5;
+        }
     } else {
-        col = base * (0.1 + 0.3 * diffuse) + 0.3 * spec;
+        col = base * (0.1 + 0.3 * diffuse) + 0.3 * s;
         glow = (0.25 + 2.5 * clamp(focus, 0.0, 1.0)) * (0.3 + rim) * vec3(0.45, 0.65, 0.8) * 0.5;
         col += glow * 0.5;
     }
-    float fog = exp(-max(length(gl_TexCoord[2].xyz - p) - 80.0, 0.0) / 300.0);
+    // Far ribbons sink into the night.
+    float far = max(sqrt(dist2) - 80.0, 0.0) / 300.0;
+    float fog = 1.0 / (1.0 + far + 0.5 * far * far);
     gl_FragData[0] = vec4(col * fog, 1.0);
     gl_FragData[1] = vec4(glow * fog, 1.0);
 }

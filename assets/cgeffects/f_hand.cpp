@@ -6,15 +6,19 @@ void main()
     vec3 p = gl_TexCoord[0].xyz;
     vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
     if (!gl_FrontFacing) n = -n;
-    vec3 to_eye = normalize(gl_TexCoord[2].xyz - p);
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
-    float diffuse = max(dot(n, moon), 0.0);
-    float wrap = 0.5 + 0.5 * dot(n, moon);
-    float rim = pow(1.0 - abs(dot(n, to_eye)), 2.5);
-    float spec = pow(max(dot(n, normalize(moon + to_eye)), 0.0), 12.0);
+    vec3 to_eye = gl_TexCoord[2].xyz - p;
+    to_eye *= inversesqrt(dot(to_eye, to_eye));
+    vec3 moon = vec3(0.3478, 0.7951, -0.4969);  // (0.35, 0.8, -0.5) normalised
+    float lit = dot(n, moon);
+    float diffuse = max(lit, 0.0);
+    float wrap = 0.5 + 0.5 * lit;
+    float edge = 1.0 - abs(dot(n, to_eye));
+    float rim = edge * edge * sqrt(edge);  // edge^2.5
+    float s = max(dot(reflect(-moon, n), to_eye), 0.0);
+    s *= s; s *= s; s *= s;  // s^8
 
     vec3 skin = gl_Color.rgb * vec3(2.6, 2.3, 2.1);
-    vec3 col = skin * (0.12 + 0.35 * wrap + 0.4 * diffuse) + 0.15 * spec;
+    vec3 col = skin * (0.12 + 0.35 * wrap + 0.4 * diffuse) + 0.15 * s;
     vec3 glow = rim * vec3(0.5, 0.7, 1.0) * 0.6;
     gl_FragData[0] = vec4(col + glow * 0.5, 1.0);
     gl_FragData[1] = vec4(glow, 1.0);

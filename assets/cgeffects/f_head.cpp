@@ -7,10 +7,12 @@ void main()
     vec3 p = gl_TexCoord[0].xyz;
     vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
     if (!gl_FrontFacing) n = -n;
-    vec3 to_eye = normalize(gl_TexCoord[2].xyz - p);
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 to_eye = gl_TexCoord[2].xyz - p;
+    to_eye *= inversesqrt(dot(to_eye, to_eye));
+    vec3 moon = vec3(0.3478, 0.7951, -0.4969);  // (0.35, 0.8, -0.5) normalised
     float diffuse = max(dot(n, moon), 0.0);
-    float rim = pow(1.0 - abs(dot(n, to_eye)), 2.0);
+    float edge = 1.0 - abs(dot(n, to_eye));
+    float rim = edge * edge;
     float bands = smoothstep(0.82, 1.0, 0.5 + 0.5 * sin(p.y * 2.2));
 
     vec3 col = gl_Color.rgb * (0.25 + 1.6 * diffuse);

@@ -9,9 +9,12 @@ uniform float alphaengine;
 uniform float upper;
 uniform float flames;
 
+// A lattice hash from a few multiplies (no sine: it is far cheaper on a software rasterizer).
 float hash(vec3 c)
 {
-    return fract(sin(dot(c, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+    c = fract(c * 0.1031);
+    c += dot(c, c.yzx + 33.33);
+    return fract((c.x + c.y) * c.z);
 }
 
 float noise(vec3 x)
@@ -28,20 +31,23 @@ void main()
 {
     vec3 p = gl_TexCoord[0].xyz;
     vec3 o = gl_TexCoord[3].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
-    vec3 to_eye = normalize(gl_TexCoord[2].xyz - p);
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
-    float diffuse = max(dot(n, moon), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    float spec = pow(max(dot(n, normalize(moon + to_eye)), 0.0), 60.0);
-    float rim = pow(1.0 - abs(dot(n, to_eye)), 3.0);
-
     // The body thins to ribs: what is kept of every half unit along the wagon.
     float solid = clamp(alphaengine / 60.0, 0.0, 1.0);
     float rib = fract(o.z * 2.0);
     if (solid < 0.999 && rib > 0.08 + 0.92 * solid) discard;
     float ghost = 1.0 - solid;
+
+    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
+    if (!gl_FrontFacing) n = -n;
+    vec3 to_eye = gl_TexCoord[2].xyz - p;
+    to_eye *= inversesqrt(dot(to_eye, to_eye));
+    vec3 moon = vec3(0.3478, 0.7951, -0.4969);  // (0.35, 0.8, -0.5) normalised
+    float diffuse = max(dot(n, moon), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    float spec = max(dot(reflect(-moon, n), to_eye), 0.0);
+    spec *= spec; spec *= spec; spec *= spec; spec *= spec; spec *= spec;  // ^32
+    float edge = 1.0 - abs(dot(n, to_eye));
+    float rim = edge * edge * edge;
 
     vec3 col = gl_Color.rgb * (0.1 + 0.15 * sky + 0.9 * diffuse) + 0.2 * spec;
     vec3 glow = 0.3 * rim * vec3(0.55, 0.75, 1.0) + 0.08 * spec;
