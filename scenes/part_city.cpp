@@ -76,7 +76,7 @@ void shard_triangles(const debris_piece& piece, unsigned hidden = 0) {
 }
 
 // A face's three rest corners, rounded to a thousandth and sorted: two shards that share the
-// face give the same key.
+// face give the same key. A pair that rounding splits is only drawn, never lost.
 using face_key = std::array<int64_t, 9>;
 face_key shard_face_key(const debris_piece& piece, int k) {
     std::array<std::array<int64_t, 3>, 3> corners;
