@@ -27,10 +27,13 @@ constexpr double pi = 3.14159265358979323846;
 
 const char* const effect_files[4] = {"music//1.mp3", "music//2.mp3", "music//3.mp3", "music//4.mp3"};
 
-// The far plane, and how far ahead the track and its objects are drawn: the effects fade them
-// into the dark by 800 units.
+// The far plane, and how far ahead the track and the objects are drawn: the effects fade the
+// track into the dark by 600 units and the objects by 450 (nearer, as they are many and small);
+// shots, a unit or two across, are drawn within 300.
 constexpr double view_far = 1050;
-constexpr double draw_ahead = 800;
+constexpr double track_ahead = 600;
+constexpr double objects_ahead = 450;
+constexpr double shots_ahead = 300;
 // Objects this far behind the camera can still reach into the picture.
 constexpr double view_behind = 20;
 // One plate segment of the track is this long (the generated mesh's length), the cog rings
@@ -388,7 +391,7 @@ void part_game::draw_helicopter(render_context& ctx) {
 // turn around it.
 void part_game::draw_track(render_context& ctx) {
     const double t = state.game_time;
-    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + draw_ahead;
+    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + track_ahead;
     prime(ctx, fx_track);
     // Plates and rings are closed solids: their inward faces are never seen.
     glEnable(GL_CULL_FACE);
@@ -420,19 +423,25 @@ void part_game::draw_track(render_context& ctx) {
 // Every live object with a mesh in view, standing on the half-pipe, cut away from the top as
 // its health drops and lit up by a hit.
 void part_game::draw_objects(render_context& ctx) {
-    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + draw_ahead;
+    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + objects_ahead;
     prime(ctx, fx_sprite);
     get_param(ctx, fx_sprite + 1, 12, "cutaxis");
     set_param_vec3(ctx, fx_sprite + 1, 12, 0, float(-1.0 / object_top_y), 0);
     set_param_float(ctx, fx_sprite + 1, "cutfrom", 1.0);
     double planecut_set = -1;
+    glCullFace(GL_BACK);
     for (const game_object& o : state.objects) {
         const int m = game_kind_mesh(o.kind);
         if (!o.alive || m < 0 || o.place.z < near_z || o.place.z > far_z) continue;
+        const bool shot = o.kind == game_missile || o.kind == game_enemy_shot;
+        if (shot && o.place.z > ctx.camera.eye.z + shots_ahead) continue;
         const double planecut = 0.7 - 0.7 * clamp(o.health, 0, 1);
         if (planecut != planecut_set) {
             set_param_float(ctx, fx_sprite + 1, "planecut", planecut);
             planecut_set = planecut;
+            // A whole object is a closed solid; one cut open shows its inside.
+            if (planecut > 0) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
         }
         const kind_look look = look_of(o.kind);
         const float f = float(0.8 * o.flash);
@@ -446,12 +455,13 @@ void part_game::draw_objects(render_context& ctx) {
         mesh_draw(object_meshes[m]);
         object_matrix_end();
     }
+    glDisable(GL_CULL_FACE);
 }
 
 // The signs' letters turn one after another as they come near.
 void part_game::draw_signs(render_context& ctx) {
     const double t = state.game_time;
-    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + draw_ahead;
+    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + track_ahead;
     set_param_float(ctx, fx_sign + 1, "ttime", 3.0);
     for (const game_object& o : state.objects) {
         if (!o.alive || !game_kind_is_sign(o.kind) || o.place.z < near_z || o.place.z > far_z) continue;

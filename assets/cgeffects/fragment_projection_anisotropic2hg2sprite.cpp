@@ -1,6 +1,7 @@
 // Fragment half of the game's object effect (with vertex_boatg.cpp): the helicopter and every
 // object on the track, painted metal in the colour set with glColor, lit from the projector
-// light with a highlight and a rim light, fading into the dark with distance. The faces are
+// light with a highlight and a rim light, fading into the dark from 250 to 450 units away (the
+// game draws no object further). The faces are
 // flat, so their lighting comes worked out per vertex (gl_TexCoord[7], rim in gl_TexCoord[3].w).
 // Bright colours (shots, pickups, a hit's flash) also go to the second output and glow.
 //
@@ -31,6 +32,7 @@ void main()
     vec3 hot = vec3(1.0, 0.55, 0.2) * seam;
     col += hot;
     vec3 glow = max(base - 0.55, 0.0) * 1.6 + 0.4 * lit.z + 0.15 * rim * vec3(0.6, 0.8, 1.0) + hot;
-    gl_FragData[0] = vec4(col * lit.w, 1.0);
-    gl_FragData[1] = vec4(glow * lit.w, 1.0);
+    float haze = clamp(1.0 - (length(gl_TexCoord[4].xyz) - 250.0) / 200.0, 0.0, 1.0);
+    gl_FragData[0] = vec4(col * haze, 1.0);
+    gl_FragData[1] = vec4(glow * haze, 1.0);
 }

@@ -8,7 +8,7 @@
 //                  along a plane of their own frame); w: the rim term, 1 - normal . to the eye
 //   gl_TexCoord[7] the lighting of flat faces, worked out per vertex for the track's many faces:
 //                  x = normal . to the light, y = normal . to the track's axis (x-y plane),
-//                  z = the specular term, w = haze (1 near, 0 from 800 units away)
+//                  z = the specular term, w = haze (1 near, 0 from 600 units away)
 //   gl_Color       the colour set with glColor
 #version 120
 
@@ -38,6 +38,6 @@ void main()
     vec3 h = normalize(to_light + to_eye);
     gl_TexCoord[3] = vec4(gl_Vertex.xyz, 1.0 - abs(dot(n, to_eye)));
     gl_TexCoord[7] = vec4(dot(n, to_light), dot(n.xy, axis), pow(max(dot(n, h), 0.0), 30.0),
-                          clamp(1.0 - (distance - 350.0) / 450.0, 0.0, 1.0));
+                          clamp(1.0 - (distance - 250.0) / 350.0, 0.0, 1.0));
     gl_FrontColor = gl_Color;
 }

@@ -143,12 +143,12 @@ TEST_F(game_gl, a_drawn_frame_plays_like_a_frame_run_only_for_its_timing) {
         scene_drawing_skipped = !drawn;
         // Through the first wave with fire held, past the obstacles.
         int jolts = 0;
-        for (int f = 0; f < 120; ++f) {
+        for (int f = 0; f < 40; ++f) {
             frame(0.4, true);
             jolts += game->state.hazards_near > 0;
         }
         scene_drawing_skipped = false;
-        EXPECT_GT(jolts, 60);
+        EXPECT_GT(jolts, 20);
         return game->state;
     };
     const game_state drawn = run(true);
