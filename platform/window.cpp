@@ -159,11 +159,12 @@ bool window_open(const char* title, int width, int height, int colour_bits, bool
     SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
 
     // Not resizable: a title bar with a close box and no sizing border. Hidden until the context
-    // is ready, like a window that is shown only once everything is in place.
+    // is ready, like a window that is shown only once everything is in place. Not HiDPI-aware:
+    // the drawable has exactly the size asked for, which is the render size every viewport and
+    // render target uses, and a scaled desktop scales the whole picture.
     const int x = full_screen ? 0 : 50, y = full_screen ? 0 : 50;
     g_win.window = SDL_CreateWindow(title ? title : "", x, y, width, height,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
-                                        SDL_WINDOW_ALLOW_HIGHDPI);
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!g_win.window) {
         // Tell a missing GL driver or an unmatched pixel format from a window that cannot exist.
         if (SDL_GL_LoadLibrary(nullptr) != 0) {

@@ -55,8 +55,8 @@ bool window_full_screen();
 // Releases the context, the window and the full-screen mode; safe after a partial open.
 void window_close();
 
-// The drawable size in pixels (differs from the client size on HiDPI displays); 0 x 0 without
-// a window.
+// The drawable size in pixels, which is the client size (the window is not HiDPI-aware); 0 x 0
+// without a window.
 void window_drawable_size(int* width, int* height);
 void window_swap();
 // Takes the next pending message without waiting; false when none is pending.
