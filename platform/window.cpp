@@ -3,8 +3,11 @@
 #include "platform/gl_api.h"
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/clipboard_keeper.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -16,6 +19,8 @@ struct window_state {
     SDL_GLContext context = nullptr;
     bool full_screen = false;     // the display runs in the requested mode
     bool clipboard_video = false; // video started only for clipboard access
+    bool clipboard_set = false;   // this process put clipboard_text on the clipboard
+    std::string clipboard_text;   // what it put there last
 };
 
 window_state g_win;
@@ -314,7 +319,28 @@ bool clipboard_set_text(const char* text) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         g_win.clipboard_video = true;
     }
-    return SDL_SetClipboardText(text ? text : "") == 0;
+    if (SDL_SetClipboardText(text ? text : "") != 0) return false;
+    g_win.clipboard_set = true;
+    g_win.clipboard_text = text ? text : "";
+    return true;
+}
+
+void clipboard_keep_after_exit() {
+    if (!g_win.clipboard_set) return;
+    g_win.clipboard_set = false;
+    // Only X11 has a selection that a helper can take over; other drivers keep their own ways.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    // Only while our text is still there: another program may have copied something since.
+    char* now = SDL_GetClipboardText();
+    const bool still_ours = now && g_win.clipboard_text == now;
+    SDL_free(now);
+    if (!still_ours) return;
+    std::string problem;
+    if (!clipboard_keeper_start("/proc/self/exe", g_win.clipboard_text, clipboard_keep_seconds,
+                                keeper_answer_timeout, problem))
+        std::fprintf(stderr, "talvera: the clipboard's text is not kept after the end: %s\n",
+                     problem.c_str());
 }
 
 const char* clipboard_get_text() {

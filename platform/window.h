@@ -62,8 +62,14 @@ void window_swap();
 // Takes the next pending message without waiting; false when none is pending.
 bool window_poll(window_message* message);
 
-// Plain text on the system clipboard; false on failure.
+// Plain text on the system clipboard; false on failure. This process serves it while its video
+// subsystem runs (a window is open, or the clipboard started it).
 bool clipboard_set_text(const char* text);
+// Keeps the text this process last put on the clipboard there after the process has ended, by
+// handing it to a helper process (platform/clipboard_keeper.h: this program's own binary, so
+// only the program calls this), if the text is still on the clipboard and the display is X11.
+// Call before window_close. A helper that cannot take over is reported on standard error.
+void clipboard_keep_after_exit();
 // The clipboard's text ("" when empty or unavailable); needs the video subsystem, which it
 // starts when no window is open.
 const char* clipboard_get_text();
