@@ -136,6 +136,10 @@ int clipboard_keeper_main(const char* seconds_text) {
                      clipboard_keeper_option);
         return 2;
     }
+    // The helper holds no folder: the run directory may go (or be unmounted) while it lives.
+    // Staying where it is, should that fail, does no harm.
+    if (chdir("/") != 0) {
+    }
     keeper_state k;
     if (!read_all(STDIN_FILENO, k.content)) {
         say("cannot read the text from standard input");
