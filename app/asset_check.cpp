@@ -180,8 +180,9 @@ bool check_asset(const std::string& root, const asset_entry& entry, std::string&
     case asset_kind::png_grey:
     case asset_kind::png_frame: {
         decoded_image image;
-        if (!load_png_image(file, png_mode::grey, image)) {
-            detail = picture_file_problem(file);
+        std::string problem;
+        if (png_decode_file(file, png_mode::grey, image, problem) != png_status::ok) {
+            detail = problem;
             return false;
         }
         std::snprintf(text, sizeof text, "%d x %d", image.width, image.height);

@@ -36,14 +36,9 @@ bool initialise_gl(std::string& missing) {
 
 void resize_gl_view(int width, int height) {
     if (height == 0) height = 1;
-    // The viewport is in pixels, which on a HiDPI display are more than the client size.
-    int pixel_w = 0, pixel_h = 0;
-    window_drawable_size(&pixel_w, &pixel_h);
-    if (pixel_w <= 0 || pixel_h <= 0) {
-        pixel_w = width;
-        pixel_h = height;
-    }
-    glViewport(0, 0, pixel_w, pixel_h);
+    // The window's drawable is its client size (the window is not HiDPI-aware), so the client
+    // size is the viewport in pixels.
+    glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(45.0, double(width) / double(height), double(0.1f), 100.0);

@@ -15,6 +15,7 @@ extern gl_capabilities (*gl_capabilities_source)();
 
 bool create_gl_window(const char* title, int width, int height, int colour_bits, bool full_screen);
 void release_gl_window();
-// Viewport over the window's drawable (a height of 0 counts as 1) and a 45-degree perspective
+// Viewport over the client area, width x height pixels (a height of 0 counts as 1: the window
+// has no HiDPI scaling, see platform/window.h), and a 45-degree perspective
 // projection with aspect width / height, near 0.1, far 100; leaves the modelview matrix selected.
 void resize_gl_view(int width, int height);

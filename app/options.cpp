@@ -236,6 +236,10 @@ const char* options_help_text() {
            "  --frame-log     keep the frame rate of the first 240 s; write it, smoothed, to\n"
            "                  logs/vostrag2.log when the program ends\n"
            "\n"
+           "Started by the program itself:\n"
+           "  --keep-clipboard SECONDS  serve standard input as the clipboard's text on X11\n"
+           "                  until another program copies, for at most SECONDS\n"
+           "\n"
            "While the show plays: left and right arrows jump 10 s back or forward, Page Up and\n"
            "Page Down to the start of the previous or next scene; escape leaves.\n";
 }

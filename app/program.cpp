@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "base/load_timing.h"
 #include "base/process_end.h"
 #include "base/show_config.h"
+#include "platform/clipboard_keeper.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "sequence/clock.h"
@@ -72,6 +74,9 @@ int choose_screen() {
 }  // namespace
 
 int talvera_main(int argc, char** argv) {
+    // The clipboard's helper (platform/clipboard_keeper.h) is this program started again.
+    if (argc >= 2 && std::strcmp(argv[1], clipboard_keeper_option) == 0)
+        return clipboard_keeper_main(argc >= 3 ? argv[2] : nullptr);
     command_line options;
     std::string error;
     if (!options_parse(argc, argv, options, error)) {
@@ -141,6 +146,9 @@ int talvera_main(int argc, char** argv) {
     }
     const int code = message_loop();
     game_session_close();
+    // The middle-button records put on the clipboard at the end of the closing fade stay there
+    // after the program has ended.
+    clipboard_keep_after_exit();
     release_gl_window();
     return code;
 }

@@ -107,4 +107,3 @@ void window_procedure(const window_message& message) {
     }
 }
 
-bool copy_to_clipboard(const char* text) { return clipboard_set_text(text ? text : ""); }

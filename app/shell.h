@@ -3,8 +3,8 @@
 // left with escape.
 //
 // Use: the message loop (app/program.cpp) hands every window message to window_procedure; the
-// frame dispatcher reads key_down, g_shell and debug_text between messages. Nothing here fails
-// except copy_to_clipboard, which returns false. Main thread only.
+// frame dispatcher reads key_down, g_shell and debug_text between messages. Nothing here fails.
+// Main thread only.
 #pragma once
 
 #include "base/input_state.h"
@@ -22,5 +22,3 @@ void window_procedure(const window_message& message);
 // Appends the three lines of a middle-button record: the game's steering inputs, the mark
 // position and the viewer's eye, each number in gcvt's 6-digit form.
 void append_middle_button_record();
-// Puts the text on the system clipboard as plain text.
-bool copy_to_clipboard(const char* text);

@@ -4,8 +4,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/clipboard_keeper.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -20,6 +23,8 @@ struct window_state {
     bool controller_tried = false;   // the controller subsystem was asked for once
     bool controller_started = false;
     SDL_GameController* controller = nullptr;
+    bool clipboard_set = false;   // this process put clipboard_text on the clipboard
+    std::string clipboard_text;   // what it put there last
 };
 
 window_state g_win;
@@ -163,11 +168,12 @@ bool window_open(const char* title, int width, int height, int colour_bits, bool
     SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
 
     // Not resizable: a title bar with a close box and no sizing border. Hidden until the context
-    // is ready, like a window that is shown only once everything is in place.
+    // is ready, like a window that is shown only once everything is in place. Not HiDPI-aware:
+    // the drawable has exactly the size asked for, which is the render size every viewport and
+    // render target uses, and a scaled desktop scales the whole picture.
     const int x = full_screen ? 0 : 50, y = full_screen ? 0 : 50;
     g_win.window = SDL_CreateWindow(title ? title : "", x, y, width, height,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
-                                        SDL_WINDOW_ALLOW_HIGHDPI);
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!g_win.window) {
         // Tell a missing GL driver or an unmatched pixel format from a window that cannot exist.
         if (SDL_GL_LoadLibrary(nullptr) != 0) {
@@ -363,7 +369,28 @@ bool clipboard_set_text(const char* text) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         g_win.clipboard_video = true;
     }
-    return SDL_SetClipboardText(text ? text : "") == 0;
+    if (SDL_SetClipboardText(text ? text : "") != 0) return false;
+    g_win.clipboard_set = true;
+    g_win.clipboard_text = text ? text : "";
+    return true;
+}
+
+void clipboard_keep_after_exit() {
+    if (!g_win.clipboard_set) return;
+    g_win.clipboard_set = false;
+    // Only X11 has a selection that a helper can take over; other drivers keep their own ways.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    // Only while our text is still there: another program may have copied something since.
+    char* now = SDL_GetClipboardText();
+    const bool still_ours = now && g_win.clipboard_text == now;
+    SDL_free(now);
+    if (!still_ours) return;
+    std::string problem;
+    if (!clipboard_keeper_start("/proc/self/exe", g_win.clipboard_text, clipboard_keep_seconds,
+                                keeper_answer_timeout, problem))
+        std::fprintf(stderr, "talvera: the clipboard's text is not kept after the end: %s\n",
+                     problem.c_str());
 }
 
 const char* clipboard_get_text() {

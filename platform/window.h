@@ -70,8 +70,8 @@ bool window_full_screen();
 // Releases the context, the window and the full-screen mode; safe after a partial open.
 void window_close();
 
-// The drawable size in pixels (differs from the client size on HiDPI displays); 0 x 0 without
-// a window.
+// The drawable size in pixels, which is the client size (the window is not HiDPI-aware); 0 x 0
+// without a window.
 void window_drawable_size(int* width, int* height);
 void window_swap();
 // Shows or hides the pointer while it is over the window.
@@ -81,8 +81,14 @@ game_controller_state window_game_controller();
 // Takes the next pending message without waiting; false when none is pending.
 bool window_poll(window_message* message);
 
-// Plain text on the system clipboard; false on failure.
+// Plain text on the system clipboard; false on failure. This process serves it while its video
+// subsystem runs (a window is open, or the clipboard started it).
 bool clipboard_set_text(const char* text);
+// Keeps the text this process last put on the clipboard there after the process has ended, by
+// handing it to a helper process (platform/clipboard_keeper.h: this program's own binary, so
+// only the program calls this), if the text is still on the clipboard and the display is X11.
+// Call before window_close. A helper that cannot take over is reported on standard error.
+void clipboard_keep_after_exit();
 // The clipboard's text ("" when empty or unavailable); needs the video subsystem, which it
 // starts when no window is open.
 const char* clipboard_get_text();

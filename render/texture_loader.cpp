@@ -2,6 +2,7 @@
 
 #include "platform/gl_api.h"
 
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -12,8 +13,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
+#include <png.h>
 
 #include "base/asset_list.h"
 #include "base/load_timing.h"
@@ -125,7 +125,146 @@ void store_texture(render_context& ctx, int32_t slot, GLint internal_format, GLe
     ctx.texture_names[slot + ctx.texture_base] = name;
 }
 
+// One PNG decode: the file, libpng's records and the message of the error that stopped it.
+// libpng reports an error by calling png_error_jump, which must not return: it keeps the message
+// and jumps back to the setjmp of the decode step (png_read_header or png_read_rows) that called
+// libpng. Only libpng's C frames lie between the two; every C++ object of a decode, this record
+// included, lives in png_decode_file, which the jump never leaves.
+struct png_reader {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_infop end_info = nullptr;
+    char message[200] = {};   // the error that stopped the decode
+    char warning[200] = {};   // the last warning before it, which often says why
+
+    ~png_reader() {
+        if (png) png_destroy_read_struct(&png, &info, &end_info);
+        if (file) std::fclose(file);
+    }
+};
+
+void png_error_jump(png_structp png, png_const_charp message) {
+    auto* reader = static_cast<png_reader*>(png_get_error_ptr(png));
+    std::snprintf(reader->message, sizeof reader->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+// libpng goes on after a warning (an ancillary chunk it does not like), or gives the detail of
+// the error that follows ("Image width exceeds user limit in IHDR" before "Invalid IHDR data").
+void png_warning_keep(png_structp png, png_const_charp message) {
+    auto* reader = static_cast<png_reader*>(png_get_error_ptr(png));
+    std::snprintf(reader->warning, sizeof reader->warning, "%s", message ? message : "");
+}
+
+std::string png_failure_text(const png_reader& r) {
+    std::string text = std::string("not a decodable PNG: ") + r.message;
+    if (r.warning[0]) text += std::string(" (") + r.warning + ")";
+    return text;
+}
+
+// libpng's own reader calls every short read "Read Error"; this one says what happened.
+void png_read_bytes(png_structp png, png_bytep data, size_t length) {
+    auto* reader = static_cast<png_reader*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, reader->file) == length) return;
+    png_error(png, std::ferror(reader->file) ? "the file cannot be read" : "the file ends early");
+}
+
+// Reads the header and asks libpng for the rows exactly as the program has always had them
+// (the transformations of OpenCV's PNG decoder, which is what read these files before): 8 bits
+// per sample, alpha and transparency dropped, palettes and 1-, 2- and 4-bit grey expanded; for
+// colour, B, G, R (grey files repeated into all three); for grey, libpng's rgb_to_gray with
+// weights 0.299 red and 0.587 green (blue the rest, in libpng's 15-bit fixed point; in linear
+// light when the file declares a gamma), asked for on grey files too, as it always was.
+bool png_read_header(png_reader& r, png_mode mode, png_uint_32& width, png_uint_32& height) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_set_read_fn(r.png, &r, png_read_bytes);
+    png_read_info(r.png, r.info);
+    int bit_depth = 0, colour_type = 0;
+    png_get_IHDR(r.png, r.info, &width, &height, &bit_depth, &colour_type, nullptr, nullptr,
+                 nullptr);
+    if (bit_depth == 16) png_set_strip_16(r.png);
+    png_set_strip_alpha(r.png);
+    if (colour_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
+    const bool colour_file = (colour_type & PNG_COLOR_MASK_COLOR) != 0;
+    if (!colour_file && bit_depth < 8) png_set_expand_gray_1_2_4_to_8(r.png);
+    if (mode == png_mode::colour && colour_file)
+        png_set_bgr(r.png);
+    else if (mode == png_mode::colour)
+        png_set_gray_to_rgb(r.png);
+    else
+        png_set_rgb_to_gray(r.png, PNG_ERROR_ACTION_NONE, 0.299, 0.587);
+    png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    return true;
+}
+
+// Decodes every row (interlaced files in all their passes) and checks the rest of the file up
+// to its end chunk: a file cut anywhere is refused.
+bool png_read_rows(png_reader& r, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_read_image(r.png, rows);
+    png_read_end(r.png, r.end_info);
+    return true;
+}
+
 }  // namespace
+
+png_status png_decode_file(const std::string& file_name, png_mode mode, decoded_image& out,
+                           std::string& problem) {
+    out = decoded_image{};
+    problem.clear();
+    png_reader r;
+    r.file = std::fopen(file_name.c_str(), "rb");
+    if (!r.file) {
+        problem = std::string("cannot be opened: ") + std::strerror(errno);
+        return png_status::open_failed;
+    }
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, png_error_jump, png_warning_keep);
+    if (r.png) r.info = png_create_info_struct(r.png);
+    if (r.png) r.end_info = png_create_info_struct(r.png);
+    if (!r.png || !r.info || !r.end_info) {
+        problem = "the PNG decoder could not start";
+        return png_status::decode_failed;
+    }
+    png_uint_32 width = 0, height = 0;
+    if (!png_read_header(r, mode, width, height)) {
+        problem = png_failure_text(r);
+        return png_status::decode_failed;
+    }
+    if (width > png_max_side || height > png_max_side ||
+        uint64_t(width) * uint64_t(height) > png_max_pixels) {
+        problem = "too large: " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        return png_status::too_large;
+    }
+    const int32_t channels = mode == png_mode::colour ? 3 : 1;
+    const size_t stride = size_t(width) * size_t(channels);
+    if (png_get_channels(r.png, r.info) != channels || png_get_rowbytes(r.png, r.info) != stride) {
+        problem = "not a decodable PNG: unexpected row layout";
+        return png_status::decode_failed;
+    }
+    std::vector<uint8_t> pixels;
+    std::vector<png_bytep> rows;
+    try {
+        pixels.resize(stride * size_t(height));
+        rows.resize(size_t(height));
+    } catch (const std::bad_alloc&) {
+        problem = "too large for memory: " + std::to_string(width) + " x " +
+                  std::to_string(height) + " pixels";
+        return png_status::too_large;
+    }
+    for (size_t y = 0; y < rows.size(); ++y) rows[y] = pixels.data() + y * stride;
+    if (!png_read_rows(r, rows.data())) {
+        problem = png_failure_text(r);
+        return png_status::decode_failed;
+    }
+    out.width = int32_t(width);
+    out.height = int32_t(height);
+    out.channels = channels;
+    out.stride = int32_t(stride);
+    out.pixels = std::move(pixels);
+    return png_status::ok;
+}
 
 jpeg_status jpeg_decode_file(const std::string& file_name, int32_t& width, int32_t& height,
                              std::vector<uint8_t>& rgb_bottom_up) {
@@ -241,27 +380,10 @@ void load_normal_map(render_context& ctx, const std::string& file_name, int32_t 
     store_texture(ctx, slot, 3, GL_RGB, w, h, normals.data());
 }
 
-bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& out) {
+bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& out,
+                    std::string& problem) {
     const load_phase_timer timer(load_phase::video_frames);
-    out = decoded_image{};
-    cv::Mat mat;
-    // imread throws for some malformed headers (a declared size beyond its limits) instead of
-    // returning an empty picture; both mean "not decodable".
-    try {
-        const int flags = mode == png_mode::grey ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR;
-        mat = cv::imread(file_name, flags);
-    } catch (const cv::Exception&) {
-        return false;
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (mat.empty() || mat.depth() != CV_8U) return false;
-    out.width = mat.cols;
-    out.height = mat.rows;
-    out.channels = mat.channels();
-    out.stride = int32_t(mat.step[0]);
-    out.pixels.assign(mat.data, mat.data + size_t(out.stride) * size_t(out.height));
-    return true;
+    return png_decode_file(file_name, mode, out, problem) == png_status::ok;
 }
 
 const char* jpeg_status_text(jpeg_status status) {
@@ -271,13 +393,6 @@ const char* jpeg_status_text(jpeg_status status) {
     case jpeg_status::decode_failed: return "not a decodable JPEG (cut short or damaged)";
     }
     return "";
-}
-
-std::string picture_file_problem(const std::string& file_name) {
-    std::FILE* file = std::fopen(file_name.c_str(), "rb");
-    if (!file) return "cannot be opened";
-    std::fclose(file);
-    return "not a decodable picture (cut short or damaged)";
 }
 
 void upload_image_texture(render_context& ctx, decoded_image& image, int32_t slot) {

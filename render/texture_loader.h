@@ -1,7 +1,7 @@
 // Every texture of the program is made here and stored in a texture slot of the render context:
 // JPEG colour textures, colour with an alpha mask, normal maps filtered from JPEG height images,
-// uploads of PNG pictures decoded by OpenCV, and random-content textures that render targets
-// use as colour buffers.
+// uploads of decoded PNG pictures, and random-content textures that render targets use as
+// colour buffers.
 //
 // All uploads are tightly packed 8-bit rows, bottom row first as OpenGL expects, so every loader
 // flips the decoded picture vertically. Textures get linear min and mag filters and no mipmaps.
@@ -10,13 +10,12 @@
 // asset_list (the colour-plus-mask loader records the colour file only).
 //
 // Failure: a JPEG that cannot be opened or decoded (a truncated file included) is fatal: a line
-// on standard error names the file and the problem, then a message box whose text is the file
-// name, caption "Jpg" or "Jpg !"; the slot is left as it was, and the program ends with exit
-// code 1 once start-up returns (base/process_end.h). A PNG that OpenCV cannot decode is not
-// fatal: load_png_image returns an empty image and upload_image_texture leaves the slot at
-// texture name 0; the caller says so on standard error (picture_file_problem).
+// on standard error names the file and the problem, then a message box whose text is the file name, caption "Jpg" or "Jpg !", the slot is left as it
+// was, and the program ends with exit code 1 once start-up returns (base/process_end.h). A PNG
+// that cannot be read is not fatal: load_png_image returns an empty image and the problem, and
+// upload_image_texture leaves the slot at texture name 0.
 //
-// Needs a current GL context (except the pure helpers at the end). Main thread only.
+// Needs a current GL context (except the decoders and pure helpers at the end). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +25,10 @@
 struct render_context;
 
 // A decoded picture as the decoder laid it out: rows top-down, `stride` bytes apart (at least
-// width * channels). Colour pictures from OpenCV hold their bytes in B, G, R order.
+// width * channels). Colour pictures hold their bytes in B, G, R order, as OpenCV, the PNG
+// decoder this program first had, gave them; upload_image_texture uploads those bytes as RGB
+// unchanged, so the texture of a colour PNG has red and blue exchanged. Every PNG the show reads
+// is read as grey.
 struct decoded_image {
     int32_t width = 0;
     int32_t height = 0;
@@ -38,6 +40,12 @@ struct decoded_image {
 };
 
 enum class png_mode { grey, colour };
+enum class png_status { ok, open_failed, decode_failed, too_large };
+
+// The largest picture a PNG may declare (the limits OpenCV's decoder had): at most 2^20 pixels
+// on a side (libpng itself stops at 1000000) and 2^30 pixels in all.
+constexpr uint32_t png_max_side = 1u << 20;
+constexpr uint64_t png_max_pixels = uint64_t(1) << 30;
 
 // RGB texture (internal format 3) from a JPEG file. Missing file: caption "Jpg".
 void load_jpeg_texture(render_context& ctx, const std::string& file_name, int32_t slot);
@@ -49,12 +57,12 @@ void load_jpeg_alpha_texture(render_context& ctx, const std::string& colour_file
 // Failures: caption "Jpg !".
 void load_normal_map(render_context& ctx, const std::string& file_name, int32_t slot);
 
-// Decodes a picture with cv::imread (grey: 1 channel, colour: 3 channels). Returns false and
-// leaves `out` empty when the file is missing, undecodable or too large for OpenCV.
-bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& out);
-// Why a picture file could not be used, for the callers' messages: "cannot be opened" when it
-// cannot be opened for reading, otherwise "not a decodable picture (cut short or damaged)".
-std::string picture_file_problem(const std::string& file_name);
+// Decodes a PNG file (grey: 1 channel, colour: 3 channels, see png_decode_file) and counts its
+// time as loading. Returns false, leaves `out` empty and says why in `problem` when the file is
+// missing, cannot be decoded (a truncated file included) or is too large; the caller names the
+// file and what the show does without it.
+bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& out,
+                    std::string& problem);
 // Flips the picture vertically in place (as the decoded image object is kept and reused), copies
 // it into a packed buffer and uploads it: 3 channels as RGB, anything else as luminance (only
 // 1- and 3-channel pictures have their pixels copied). An empty picture stores name 0.
@@ -64,6 +72,17 @@ void upload_image_texture(render_context& ctx, decoded_image& image, int32_t slo
 void create_noise_texture(render_context& ctx, int32_t slot, int32_t width, int32_t height);
 
 // Pure helpers, also used by the tests.
+
+// Decodes a PNG file of any colour type and bit depth to 8-bit rows without padding (stride =
+// width * channels). Grey: colour files are weighted 0.299 R + 0.587 G + 0.114 B by libpng's
+// own converter (in linear light when the file declares a gamma); colour: B, G, R. Alpha is
+// dropped. On failure `out` is empty and `problem` says what went wrong (without the file name):
+// open_failed ("cannot be opened: ..."), decode_failed (libpng's reason, "the file ends early"
+// for a cut file, which is refused wherever it is cut), too_large (beyond the limits above, or
+// more than memory holds). Prints nothing. An orientation tag (eXIf chunk) is not applied; the
+// files the show reads carry none.
+png_status png_decode_file(const std::string& file_name, png_mode mode, decoded_image& out,
+                           std::string& problem);
 
 enum class jpeg_status { ok, open_failed, decode_failed };
 // Decodes a JPEG file to packed 8-bit RGB, bottom row first (a grey file gives R = G = B).

@@ -261,9 +261,9 @@ void part_motor::height_image_load(const char* file_name) {
     height_pixels.clear();
     height_image = grey_image_view{};
     // Without its height image the show goes on with the terrain left out.
-    if (!load_png_image(file_name, png_mode::grey, image) || image.empty() || image.channels != 1) {
-        std::fprintf(stderr, "%s: %s; the terrain is left out\n", file_name,
-                     picture_file_problem(file_name).c_str());
+    std::string problem;
+    if (!load_png_image(file_name, png_mode::grey, image, problem)) {
+        std::fprintf(stderr, "%s: %s; the terrain is left out\n", file_name, problem.c_str());
         return;
     }
     height_pixels = std::move(image.pixels);

@@ -172,9 +172,9 @@ void part_video::after_load(render_context& ctx) {
         char name[100];
         std::snprintf(name, sizeof name, "test_video2//%04d.png", i);
         decoded_image frame;
-        if (!load_png_image(name, png_mode::grey, frame) && ++unreadable <= named_frame_failures)
-            std::fprintf(stderr, "%s: %s; its video frame stays empty\n", name,
-                         picture_file_problem(name).c_str());
+        std::string problem;
+        if (!load_png_image(name, png_mode::grey, frame, problem) && ++unreadable <= named_frame_failures)
+            std::fprintf(stderr, "%s: %s; its video frame stays empty\n", name, problem.c_str());
         upload_image_texture(ctx, frame, video_frame_base + i - 1);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -114,7 +114,8 @@ TEST(generated_textures, glow_alpha_from_green_falls_off_from_the_centre) {
 
 TEST(generated_textures, height_image_is_one_grey_channel_of_hills) {
     decoded_image image;
-    ASSERT_TRUE(load_png_image(run_dir + "/textures/bouno1.png", png_mode::grey, image));
+    std::string problem;
+    ASSERT_TRUE(load_png_image(run_dir + "/textures/bouno1.png", png_mode::grey, image, problem)) << problem;
     EXPECT_EQ(image.channels, 1);
     EXPECT_EQ(image.width, 128);
     EXPECT_EQ(image.height, 128);
@@ -149,8 +150,9 @@ std::string frame_name(int i) {
 
 TEST(generated_video, has_838_grey_frames_of_one_size_that_follow_each_other) {
     std::vector<decoded_image> frames(839);
+    std::string problem;
     for (int i = 1; i <= 838; ++i) {
-        ASSERT_TRUE(load_png_image(frame_name(i), png_mode::grey, frames[i])) << frame_name(i);
+        ASSERT_TRUE(load_png_image(frame_name(i), png_mode::grey, frames[i], problem)) << problem;
         ASSERT_EQ(frames[i].channels, 1);
         ASSERT_EQ(frames[i].width, frames[1].width) << i;
         ASSERT_EQ(frames[i].height, frames[1].height) << i;

@@ -106,7 +106,8 @@ TEST(image_writer, pictures_decode_through_the_program_loaders) {
     // PNG is lossless: every byte back, top row first.
     ASSERT_TRUE(png_write(dir + "/grey.png", grey));
     decoded_image png;
-    ASSERT_TRUE(load_png_image(dir + "/grey.png", png_mode::grey, png));
+    std::string problem;
+    ASSERT_TRUE(load_png_image(dir + "/grey.png", png_mode::grey, png, problem)) << problem;
     ASSERT_EQ(png.width, 37);
     ASSERT_EQ(png.height, 20);
     for (int y = 0; y < 20; ++y)

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "png_io.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +29,20 @@ std::string frame_file(const std::string& folder, long frame) {
     return folder + name;
 }
 
-double mean_brightness(const cv::Mat& picture) {
-    const cv::Scalar m = cv::mean(picture);
-    return (m[0] + m[1] + m[2]) / 3.0;
+png_io::image read_frame(const std::string& file) {
+    png_io::image picture;
+    png_io::read(file, picture);
+    return picture;
 }
 
-bool same_pixels(const cv::Mat& a, const cv::Mat& b) {
-    return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+double mean_brightness(const png_io::image& picture) {
+    double sum = 0;
+    for (unsigned char v : picture.pixels) sum += v;
+    return picture.empty() ? 0 : sum / double(picture.pixels.size());
+}
+
+bool same_pixels(const png_io::image& a, const png_io::image& b) {
+    return a.width == b.width && a.height == b.height && a.channels == b.channels && a.pixels == b.pixels;
 }
 
 // A copy of the run directory made of links to the real files, with the folders that hold
@@ -78,12 +84,12 @@ TEST(capture, every_scene_draws_a_picture_of_its_own) {
         long second;
     } inside[] = {{"video", 20}, {"motor", 60}, {"truck", 120}, {"rail", 200},
                   {"boat", 270}, {"city", 330}, {"end", 380}};
-    std::vector<cv::Mat> frames;
+    std::vector<png_io::image> frames;
     for (const auto& s : inside) {
-        const cv::Mat picture = cv::imread(frame_file(out, s.second), cv::IMREAD_COLOR);
+        const png_io::image picture = read_frame(frame_file(out, s.second));
         ASSERT_FALSE(picture.empty()) << s.scene << " frame missing";
-        EXPECT_EQ(picture.cols, 160);
-        EXPECT_EQ(picture.rows, 90);
+        EXPECT_EQ(picture.width, 160);
+        EXPECT_EQ(picture.height, 90);
         EXPECT_GT(mean_brightness(picture), 2.0) << s.scene << " is black";
         frames.push_back(picture);
     }
@@ -104,8 +110,8 @@ TEST(capture, a_capture_from_t_matches_the_same_frame_of_a_capture_from_0) {
     const child_result b = capture(seeked, "96x54", 10, 40, 40.05);
     ASSERT_EQ(b.exit_code, 0) << b.output;
     EXPECT_FALSE(fs::exists(frame_file(seeked, 399))) << "frames before --from were written";
-    const cv::Mat from_zero = cv::imread(frame_file(whole, 400), cv::IMREAD_COLOR);
-    const cv::Mat from_t = cv::imread(frame_file(seeked, 400), cv::IMREAD_COLOR);
+    const png_io::image from_zero = read_frame(frame_file(whole, 400));
+    const png_io::image from_t = read_frame(frame_file(seeked, 400));
     ASSERT_FALSE(from_zero.empty());
     ASSERT_FALSE(from_t.empty());
     EXPECT_TRUE(same_pixels(from_zero, from_t));
@@ -275,10 +281,10 @@ TEST(capture, damaged_assets_are_named_and_the_show_goes_on_where_it_can) {
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_FALSE(fs::is_empty(frames));
     const char* const lines[] = {
-        "test_video2//0001.png: not a decodable picture (cut short or damaged); its video frame stays empty\n",
+        "test_video2//0001.png: not a decodable PNG: ", "; its video frame stays empty\n",
         "meshes/motorcycle.obj: truncated: the file ends at line ",
         "meshes/try1.sav: 10 bytes: fewer than two 28-byte records (0 whole), so the camera does not tremble\n",
-        "textures/bouno1.png: cannot be opened; the terrain is left out\n",
+        "textures/bouno1.png: cannot be opened: No such file or directory; the terrain is left out\n",
     };
     for (const char* line : lines) EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 

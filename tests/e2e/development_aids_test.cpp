@@ -1,7 +1,5 @@
 // The development options in a real run, and exact seeking while the show plays.
 #include <gtest/gtest.h>
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "base/show_config.h"
 #include "child_process.h"
 #include "platform/gl_api.h"
+#include "png_io.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
 #include "sequence/show_seek.h"
@@ -83,8 +82,11 @@ TEST(live_seek, the_frame_after_a_seek_is_the_captured_frame) {
         run_child(TALVERA_RUN_DIR, {TALVERA_BINARY, "--capture", frames, "--size", "320x180",
                                     "--fps", "60", "--from", "40", "--to", "40.01"});
     ASSERT_EQ(captured.exit_code, 0) << captured.output;
-    const cv::Mat want = cv::imread(frames + "/002400.png", cv::IMREAD_COLOR);
-    ASSERT_FALSE(want.empty());
+    png_io::image want;
+    ASSERT_TRUE(png_io::read(frames + "/002400.png", want));
+    ASSERT_EQ(want.channels, 3);
+    ASSERT_EQ(want.width, w);
+    ASSERT_EQ(want.height, h);
 
     ASSERT_EQ(::chdir(TALVERA_RUN_DIR), 0);
     setenv("TALVERA_UNATTENDED", "1", 1);
@@ -110,7 +112,7 @@ TEST(live_seek, the_frame_after_a_seek_is_the_captured_frame) {
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c) {
                 const int seen = rgb[(size_t(h - 1 - y) * w + x) * 3 + c];
-                const int expected = want.at<cv::Vec3b>(y, x)[2 - c];
+                const int expected = want.at(x, y)[c];
                 if (seen != expected) ++differing;
             }
     EXPECT_EQ(differing, 0);

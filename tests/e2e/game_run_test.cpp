@@ -2,8 +2,6 @@
 // --capture with its game trace, and the pictures of two replays compared; refused recordings;
 // the game without a sound device; a game that runs past the show's end until it is closed.
 #include <gtest/gtest.h>
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "png_io.h"
 #include "show_process.h"
 
 namespace fs = std::filesystem;
@@ -163,20 +162,21 @@ TEST_F(game_replay, two_replays_of_one_recording_give_the_same_frames_frame_for_
     ASSERT_EQ(rb.exit_code, 0) << rb.output;
     // The frames of clock 10, 10.033 and 10.067: recorded frames 300 to 302.
     for (long k = 300; k <= 302; ++k) {
-        const cv::Mat pa = cv::imread(frame_file(a, k), cv::IMREAD_COLOR);
-        const cv::Mat pb = cv::imread(frame_file(b, k), cv::IMREAD_COLOR);
-        ASSERT_FALSE(pa.empty()) << "frame " << k;
-        ASSERT_FALSE(pb.empty()) << "frame " << k;
-        const cv::Scalar mean = cv::mean(pa);
-        EXPECT_GT((mean[0] + mean[1] + mean[2]) / 3, 5.0) << "frame " << k << " is black";
-        EXPECT_EQ(cv::norm(pa, pb, cv::NORM_INF), 0) << "frame " << k << " differs";
+        png_io::image pa, pb;
+        ASSERT_TRUE(png_io::read(frame_file(a, k), pa)) << "frame " << k;
+        ASSERT_TRUE(png_io::read(frame_file(b, k), pb)) << "frame " << k;
+        double sum = 0;
+        for (unsigned char v : pa.pixels) sum += v;
+        EXPECT_GT(sum / double(pa.pixels.size()), 5.0) << "frame " << k << " is black";
+        EXPECT_TRUE(pa.pixels == pb.pixels) << "frame " << k << " differs";
     }
     EXPECT_FALSE(fs::exists(frame_file(a, 299)));
     EXPECT_FALSE(fs::exists(frame_file(a, 303)));
     // Consecutive frames move: the pictures are of a running game, not a still.
-    const cv::Mat first = cv::imread(frame_file(a, 300), cv::IMREAD_COLOR);
-    const cv::Mat second = cv::imread(frame_file(a, 301), cv::IMREAD_COLOR);
-    EXPECT_GT(cv::norm(first, second, cv::NORM_L1), 0);
+    png_io::image first, second;
+    ASSERT_TRUE(png_io::read(frame_file(a, 300), first));
+    ASSERT_TRUE(png_io::read(frame_file(a, 301), second));
+    EXPECT_TRUE(first.pixels != second.pixels);
     // The runs themselves were the same, to the last digit of the trace.
     std::ifstream ta(folder + "/trace_a.txt"), tb(folder + "/trace_b.txt");
     const std::string text_a{std::istreambuf_iterator<char>(ta), {}}, text_b{std::istreambuf_iterator<char>(tb), {}};

@@ -1,10 +1,15 @@
 // Runs the built program as a child process in a run directory of its own, and talks to its
-// window from outside: keys through xdotool, the close box through a WM_DELETE_WINDOW message,
-// pixels through ffmpeg's X11 grabber. Needs an X display (the test command runs under
-// xvfb-run); tests skip without one.
+// window from outside: keys and the mouse through xdotool, the close box through a
+// WM_DELETE_WINDOW message, pixels through ffmpeg's X11 grabber, the clipboard as an X client of
+// its own. Needs an X display (the test command runs under xvfb-run); tests skip without one.
+//
+// The program runs in a process group of its own, so that a helper it leaves behind (the
+// clipboard's keeper) can be watched, and is ended with it when the test is over.
 #pragma once
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -88,6 +93,7 @@ public:
         if (lock_fd_ >= 0) flock(lock_fd_, LOCK_EX);
         pid_ = fork();
         if (pid_ == 0) {
+            setpgid(0, 0);
             if (chdir(dir.c_str()) != 0) _exit(126);
             setenv("TALVERA_UNATTENDED", "1", 1);
             for (const auto& [k, v] : env) {
@@ -107,13 +113,28 @@ public:
             execv(binary.c_str(), argv.data());
             _exit(127);
         }
+        if (pid_ > 0) setpgid(pid_, pid_);  // also here: the test may look at the group at once
     }
     ~show_process() {
         if (pid_ > 0 && !exited_) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
+        if (group_alive()) kill(-pid_, SIGKILL);
         if (lock_fd_ >= 0) close(lock_fd_);
+    }
+
+    // Whether any process of the program's group is left: the program itself until it has been
+    // waited for, then the helpers it started.
+    bool group_alive() const { return pid_ > 0 && kill(-pid_, 0) == 0; }
+    // Waits until no process of the group is left; false if one still is after the time.
+    bool wait_group_gone(double timeout_seconds) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+        while (group_alive()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            sleep_seconds(0.1);
+        }
+        return true;
     }
 
     pid_t pid() const { return pid_; }
@@ -145,11 +166,12 @@ public:
         std::ifstream in(stderr_path_);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    // The X window id of the show's window, 0 if it does not appear in time.
+    // The X window id of the show's window once it is on screen (only then can it take the
+    // keyboard focus or the pointer's clicks), 0 if that does not happen in time.
     unsigned long find_window(double timeout_seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
         while (std::chrono::steady_clock::now() < end && running()) {
-            const std::string out = command_output("xdotool search --all --pid " + std::to_string(pid_) +
+            const std::string out = command_output("xdotool search --all --onlyvisible --pid " + std::to_string(pid_) +
                                                    " --name 'Talvera - Okrim' 2>/dev/null");
             if (!out.empty()) return std::stoul(out);
             sleep_seconds(0.25);
@@ -163,6 +185,11 @@ public:
     }
     static void release_key(const char* key) {
         command_output(std::string("xdotool keyup ") + key + " 2>/dev/null");
+    }
+    // Moves the pointer to (x, y) of the window and clicks a button there (2: the middle one).
+    static void click(unsigned long window, int x, int y, int button) {
+        command_output("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                       std::to_string(y) + " click " + std::to_string(button) + " 2>/dev/null");
     }
 
 private:
@@ -198,6 +225,77 @@ inline bool send_close_request(unsigned long window) {
     close_display(d);
     return s != 0;
 }
+
+// The CLIPBOARD selection seen by an X client of the test's own, as any other program sees it.
+class x_clipboard {
+public:
+    x_clipboard() {
+        // An X server started without -noreset refuses connections while it resets after its
+        // last client has gone (as between two tests): try again for a while.
+        for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
+            if (attempt > 0) sleep_seconds(0.2);
+            display_ = XOpenDisplay(nullptr);
+        }
+        if (!display_) return;
+        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+        property_ = XInternAtom(display_, "TALVERA_TEST_CLIPBOARD", False);
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    }
+    ~x_clipboard() {
+        if (!display_) return;
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ != nullptr; }
+    bool owned() const { return display_ && XGetSelectionOwner(display_, clipboard_) != None; }
+    // Asks the owner for the text as UTF8_STRING; false when nobody owns the selection, the
+    // owner refuses, or no answer comes in time.
+    bool read(std::string& text, double timeout_seconds) {
+        text.clear();
+        if (!owned()) return false;
+        XConvertSelection(display_, clipboard_, utf8_, property_, window_, CurrentTime);
+        XFlush(display_);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+        XEvent event;
+        while (!XCheckTypedWindowEvent(display_, window_, SelectionNotify, &event)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, int(std::min<long long>(left.count(), 100)));
+        }
+        if (event.xselection.property == None) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool got = XGetWindowProperty(display_, window_, property_, 0, 1 << 24, True, AnyPropertyType, &type,
+                                            &format, &count, &after, &data) == Success &&
+                         type == utf8_ && format == 8;
+        if (got) text.assign(reinterpret_cast<const char*>(data), count);
+        if (data) XFree(data);
+        return got;
+    }
+    // Takes the selection, as a program that copies something does.
+    void take() {
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        XSync(display_, False);
+    }
+    // Waits until nobody owns the selection; false if somebody still does after the time.
+    bool wait_unowned(double timeout_seconds) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+        while (owned()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            sleep_seconds(0.1);
+        }
+        return true;
+    }
+
+private:
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    Atom clipboard_ = None, utf8_ = None, property_ = None;
+};
 
 // Samples the screen's colour at one point several times a second with ffmpeg's X11 grabber,
 // on a thread, until stop().

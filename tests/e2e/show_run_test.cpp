@@ -1,6 +1,9 @@
 // The whole program, started without the launcher in a run directory of its own.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <type_traits>
+
 #include "platform/window.h"
 #include "show_process.h"
 
@@ -24,23 +27,43 @@ protected:
     static std::string clipboard() { return clipboard_get_text(); }
 };
 
-TEST_F(show_run, escape_fades_out_and_ends_with_0) {
+// Two middle-button clicks, then escape: at the end of the fade the records go to the clipboard,
+// and they are still there for another program after the show has ended, served by the keeper
+// the show left behind until somebody else copies.
+TEST_F(show_run, escape_fades_out_ends_with_0_and_leaves_the_records_on_the_clipboard) {
     run_directory dir(20.0);
     ASSERT_TRUE(dir.ok());
     own_clipboard();
     show_process show(dir.path(), {"--no-launcher", "--size", "320x180"});
     const unsigned long window = show.find_window(60);
     ASSERT_NE(window, 0ul) << show.error_output();
-    e2e::sleep_seconds(2);
     ASSERT_TRUE(show.running()) << show.error_output();
+    // The clicks wait in the window's queue until the show takes its messages, before the
+    // escape that comes after them.
+    show_process::click(window, 100, 60, 2);
+    show_process::click(window, 200, 120, 2);
     // Held from before the first frame until the program has gone: one fade, then the end.
     show_process::press_key(window, "Escape");
     const int code = show.wait(load_timeout);
     show_process::release_key("Escape");
     EXPECT_EQ(code, 0) << show.error_output();
     EXPECT_EQ(show.error_output().find("ERROR"), std::string::npos) << show.error_output();
-    // At the end of the fade the (empty) records went to the clipboard.
-    EXPECT_NE(clipboard(), sentinel);
+    EXPECT_EQ(show.error_output().find("not kept"), std::string::npos) << show.error_output();
+
+    e2e::x_clipboard other_program;
+    ASSERT_TRUE(other_program.ok());
+    std::string text;
+    ASSERT_TRUE(other_program.read(text, 30)) << "nobody served the clipboard after the show had ended";
+    // Three lines per click: the steering inputs, the mark and the viewer's eye, each a triple
+    // of numbers in gcvt's form.
+    const std::string number = "-?[0-9][0-9.e+-]*", triple = number + "," + number + "," + number;
+    const std::string record = "Cam :" + triple + "  \n" + "Pnt :" + triple + "  \n \n" + "MCr :" + triple + "  \n \n";
+    EXPECT_TRUE(std::regex_match(text, std::regex("(" + record + "){2}"))) << text;
+
+    // Another program copies: the keeper lets go and ends, leaving nothing of the show behind.
+    own_clipboard();
+    EXPECT_TRUE(show.wait_group_gone(30)) << "the clipboard's keeper is still running";
+    EXPECT_EQ(clipboard(), sentinel);
 }
 
 TEST_F(show_run, closing_the_window_ends_with_0_without_clipboard) {
@@ -52,7 +75,6 @@ TEST_F(show_run, closing_the_window_ends_with_0_without_clipboard) {
     show_process show(dir.path(), {});
     const unsigned long window = show.find_window(60);
     ASSERT_NE(window, 0ul) << show.error_output();
-    e2e::sleep_seconds(2);
     ASSERT_TRUE(show.running()) << show.error_output();
     ASSERT_TRUE(e2e::send_close_request(window));
     EXPECT_EQ(show.wait(load_timeout), 0) << show.error_output();

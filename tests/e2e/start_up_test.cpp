@@ -6,10 +6,9 @@
 #include "platform/gl_api.h"
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +20,9 @@
 #include "app/gl_window.h"
 #include "app/start_up.h"
 #include "base/show_config.h"
+#include "png_io.h"
 #include "render/render_context.h"
+#include "render/texture_loader.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
 #include "sequence/parts.h"
@@ -136,10 +137,12 @@ void on_loading_shown() {
     m.y0 = 0;
     m.height = H;
     // The screen's own pixels, as the X server shows them: the swap may take a moment to reach
-    // the server, so a black band is read again for up to two seconds.
+    // the server (long on a loaded machine), so a black band is read again, for up to 30 s.
     const unsigned long window = test_window_id();
-    for (int attempt = 0; attempt < 40 && window != 0; ++attempt) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (window != 0) {
         if (x_window_rgb(window, m.x0, 0, m.width, m.height, m.rgb) && mean_of(m.rgb) > 1.0) break;
+        if (std::chrono::steady_clock::now() > give_up) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     // Loading now "takes" 50 seconds on the counter.
@@ -223,8 +226,22 @@ TEST_F(start_up_test, the_loading_picture_is_on_screen_before_any_scene_loads) {
     ASSERT_EQ(g_seen.rgb.size(), size_t(g_seen.width) * size_t(g_seen.height) * 3) << "the screen could not be read";
     EXPECT_FALSE(g_seen.scene_existed) << "a scene was created before the loading picture was shown";
 
-    const cv::Mat picture = cv::imread("textures/theloader.jpg", cv::IMREAD_COLOR);
-    ASSERT_FALSE(picture.empty());
+    // The picture as the file holds it, rows top-down, RGB.
+    struct {
+        int32_t cols = 0, rows = 0;
+        std::vector<uint8_t> rgb;
+        // Mean of channel c over the part of the rectangle inside the picture (0 when none is).
+        double mean(int x0, int y0, int w, int h, int c) const {
+            double sum = 0;
+            int n = 0;
+            for (int y = std::max(y0, 0); y < std::min(y0 + h, rows); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x0 + w, cols); ++x, ++n)
+                    sum += rgb[(size_t(y) * size_t(cols) + size_t(x)) * 3 + size_t(c)];
+            return n ? sum / n : 0;
+        }
+    } picture;
+    ASSERT_EQ(jpeg_decode_file("textures/theloader.jpg", picture.cols, picture.rows, picture.rgb), jpeg_status::ok);
+    flip_rows(picture.rgb.data(), picture.cols * 3, picture.rows);
     const double half = 3.3 / (5.0 * std::tan(32.5 * M_PI / 180.0)) * H / 2.0;  // pixels
     const double cx = W / 2.0, cy = H / 2.0;
     auto screen = [&](int x, int y, int c) {  // window coordinates, GL rows bottom-up, RGB
@@ -245,25 +262,17 @@ TEST_F(start_up_test, the_loading_picture_is_on_screen_before_any_scene_loads) {
             const double u = (x + 0.5 - (cx - half)) / (2 * half);
             const double v_top = 1.0 - (y + 0.5 - (cy - half)) / (2 * half);  // 0 = picture's top row
             const int r = int(3.5 * picture.cols / (2 * half)) + 1;
-            const cv::Rect area(int(u * picture.cols) - r, int(v_top * picture.rows) - r, 2 * r + 1, 2 * r + 1);
-            const cv::Rect flipped(area.x, picture.rows - 1 - area.y - area.height, area.width, area.height);
-            const cv::Scalar want = cv::mean(picture(area & cv::Rect(0, 0, picture.cols, picture.rows)));
-            const cv::Scalar upside_down = cv::mean(picture(flipped & cv::Rect(0, 0, picture.cols, picture.rows)));
+            const int area_x = int(u * picture.cols) - r, area_y = int(v_top * picture.rows) - r;
+            const int flipped_y = picture.rows - 1 - area_y - (2 * r + 1);
             for (int c = 0; c < 3; ++c) {
-                diff += std::fabs(on_screen[c] - want[2 - c]);  // OpenCV keeps BGR
-                flipped_diff += std::fabs(on_screen[c] - upside_down[2 - c]);
+                diff += std::fabs(on_screen[c] - picture.mean(area_x, area_y, 2 * r + 1, 2 * r + 1, c));
+                flipped_diff += std::fabs(on_screen[c] - picture.mean(area_x, flipped_y, 2 * r + 1, 2 * r + 1, c));
             }
             ++blocks;
         }
-    if (const char* dir = std::getenv("TALVERA_TEST_PNG_DIR")) {
-        cv::Mat seen(g_seen.height, g_seen.width, CV_8UC3);
-        for (int y = 0; y < g_seen.height; ++y)
-            for (int x = 0; x < g_seen.width; ++x)
-                for (int c = 0; c < 3; ++c)
-                    seen.at<cv::Vec3b>(g_seen.height - 1 - y, x)[2 - c] =
-                        g_seen.rgb[(size_t(y) * size_t(g_seen.width) + size_t(x)) * 3 + c];
-        cv::imwrite(std::string(dir) + "/loading_screen.png", seen);
-    }
+    if (const char* dir = std::getenv("TALVERA_TEST_PNG_DIR"))
+        png_io::write(std::string(dir) + "/loading_screen.png",
+                      png_io::from_gl(g_seen.rgb.data(), g_seen.width, g_seen.height, 3));
     ASSERT_GT(blocks, 100);
     EXPECT_LT(diff / (blocks * 3), 12.0) << "the screen does not show the loading picture";
     EXPECT_LT(diff, 0.5 * flipped_diff) << "the loading picture is not upright";

@@ -1,7 +1,5 @@
 #include "platform/gl_api.h"
 
-#include <opencv2/imgcodecs.hpp>
-
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
+#include "png_io.h"
 #include "render/compositor.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
@@ -49,12 +48,7 @@ struct picture {
     void save(const char* name) const {
         const char* dir = std::getenv("TALVERA_TEST_PNG_DIR");
         if (!dir) return;
-        cv::Mat m(height, width, CV_8UC3);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                for (int c = 0; c < 3; ++c)
-                    m.at<cv::Vec3b>(height - 1 - y, x)[2 - c] = rgb[size_t((y * width + x) * 3 + c)];
-        cv::imwrite(std::string(dir) + "/" + name, m);
+        png_io::write(std::string(dir) + "/" + name, png_io::from_gl(rgb.data(), width, height, 3));
     }
 };
 

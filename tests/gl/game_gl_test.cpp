@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "game/part_game.h"
 #include "gl_fixture.h"
+#include "png_io.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
@@ -41,11 +39,7 @@ double mean_grey(const std::vector<unsigned char>& rgba) {
 void picture_write(const std::vector<unsigned char>& rgba, const std::string& name) {
     const char* dir = std::getenv("TALVERA_GAME_CAPTURE");
     if (!dir) return;
-    cv::Mat image(render_h, render_w, CV_8UC4, const_cast<unsigned char*>(rgba.data()));
-    cv::Mat bgr, flipped;
-    cv::cvtColor(image, bgr, cv::COLOR_RGBA2BGR);
-    cv::flip(bgr, flipped, 0);
-    cv::imwrite(std::string(dir) + "/" + name + ".png", flipped);
+    png_io::write(std::string(dir) + "/" + name + ".png", png_io::from_gl(rgba.data(), render_w, render_h, 4));
 }
 
 class game_gl : public gl_test {

@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include "base/show_config.h"
 #include "gl_fixture.h"
+#include "png_io.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
@@ -59,11 +57,7 @@ picture picture_read() {
 void picture_write(const picture& pic, const std::string& name) {
     const char* dir = std::getenv("TALVERA_MOTOR_CAPTURE");
     if (!dir) return;
-    cv::Mat image(render_h, render_w, CV_8UC4, const_cast<unsigned char*>(pic.rgba.data()));
-    cv::Mat bgr, flipped;
-    cv::cvtColor(image, bgr, cv::COLOR_RGBA2BGR);
-    cv::flip(bgr, flipped, 0);
-    cv::imwrite(std::string(dir) + "/" + name + ".png", flipped);
+    png_io::write(std::string(dir) + "/" + name + ".png", png_io::from_gl(pic.rgba.data(), render_w, render_h, 4));
 }
 
 // Loads a scene from `dir` with the chain's render targets in place.

@@ -4,11 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "base/asset_list.h"
 #include "render/render_context.h"
 #include "render/texture_loader.h"
+#include "png_io.h"
 #include "render_fixtures.h"
 
 namespace {
@@ -61,14 +60,15 @@ TEST_F(texture_loader, upload_copies_padded_rows_bottom_first_and_flips_the_pict
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &colour_format);
     EXPECT_EQ(colour_format, 3);
 
-    // A grey picture from a PNG file, through cv::imread.
+    // A grey picture from a PNG file, through the PNG loader.
     const std::string png = dir.file("frame.png");
-    cv::Mat grey(2, 3, CV_8UC1);
+    png_io::image grey(3, 2, 1);
     const unsigned char values[6] = {1, 2, 3, 200, 201, 202};
-    std::memcpy(grey.data, values, 6);
-    ASSERT_TRUE(cv::imwrite(png, grey));
+    std::memcpy(grey.pixels.data(), values, 6);
+    ASSERT_TRUE(png_io::write(png, grey));
     decoded_image frame;
-    ASSERT_TRUE(load_png_image(png, png_mode::grey, frame));
+    std::string problem;
+    ASSERT_TRUE(load_png_image(png, png_mode::grey, frame, problem)) << problem;
     EXPECT_EQ(frame.channels, 1);
     upload_image_texture(*ctx, frame, 10001);
     px = read_texture(texture_name(*ctx, 10001), GL_RED, 1, w, h);
@@ -79,7 +79,7 @@ TEST_F(texture_loader, upload_copies_padded_rows_bottom_first_and_flips_the_pict
 
     // An undecodable picture leaves its slot at name 0.
     decoded_image broken;
-    EXPECT_FALSE(load_png_image(dir.file("missing.png"), png_mode::grey, broken));
+    EXPECT_FALSE(load_png_image(dir.file("missing.png"), png_mode::grey, broken, problem));
     upload_image_texture(*ctx, broken, 10001);
     EXPECT_EQ(texture_name(*ctx, 10001), 0u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include "base/show_config.h"
 #include "gl_fixture.h"
+#include "png_io.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "scenes/part_video.h"
@@ -84,13 +82,9 @@ protected:
         out.rgba.resize(size_t(render_w) * render_h * 4);
         glBindTexture(GL_TEXTURE_2D, texture_name(g_render, 0));
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-        if (const char* dir = std::getenv("TALVERA_VIDEO_CAPTURE")) {
-            cv::Mat image(render_h, render_w, CV_8UC4, out.rgba.data());
-            cv::Mat bgr, flipped;
-            cv::cvtColor(image, bgr, cv::COLOR_RGBA2BGR);
-            cv::flip(bgr, flipped, 0);
-            cv::imwrite(std::string(dir) + "/video_" + std::to_string(int(t * 10 + 0.5)) + ".png", flipped);
-        }
+        if (const char* dir = std::getenv("TALVERA_VIDEO_CAPTURE"))
+            png_io::write(std::string(dir) + "/video_" + std::to_string(int(t * 10 + 0.5)) + ".png",
+                          png_io::from_gl(out.rgba.data(), render_w, render_h, 4));
         return out;
     }
 };
@@ -99,23 +93,16 @@ part_video* video_scene_gl::scene = nullptr;
 
 // All captured frames on one picture, three to a row, for looking at the whole scene at once.
 void contact_sheet(std::vector<picture>& frames, const std::string& dir) {
-    std::vector<cv::Mat> rows, row;
+    const int rows = int(frames.size() + 2) / 3;
+    png_io::image sheet(3 * render_w, rows * render_h, 3);
     for (size_t i = 0; i < frames.size(); ++i) {
-        cv::Mat image(render_h, render_w, CV_8UC4, frames[i].rgba.data()), bgr, flipped;
-        cv::cvtColor(image, bgr, cv::COLOR_RGBA2BGR);
-        cv::flip(bgr, flipped, 0);
-        row.push_back(flipped);
-        if (row.size() == 3 || i + 1 == frames.size()) {
-            while (row.size() < 3) row.push_back(cv::Mat::zeros(render_h, render_w, CV_8UC3));
-            cv::Mat joined;
-            cv::hconcat(row, joined);
-            rows.push_back(joined);
-            row.clear();
-        }
+        const png_io::image frame = png_io::from_gl(frames[i].rgba.data(), render_w, render_h, 4);
+        const int left = int(i % 3) * render_w, top = int(i / 3) * render_h;
+        for (int y = 0; y < render_h; ++y)
+            for (int x = 0; x < render_w; ++x)
+                for (int c = 0; c < 3; ++c) sheet.at(left + x, top + y)[c] = frame.at(x, y)[c];
     }
-    cv::Mat sheet;
-    cv::vconcat(rows, sheet);
-    cv::imwrite(dir + "/video_sheet.png", sheet);
+    png_io::write(dir + "/video_sheet.png", sheet);
 }
 
 // The scene opens in the dark, its walls wake and light up from about local 5, and it sinks back

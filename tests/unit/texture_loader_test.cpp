@@ -6,6 +6,7 @@
 
 #include "base/process_end.h"
 #include "render/render_context.h"
+#include "png_io.h"
 #include "render/texture_loader.h"
 #include "render_fixtures.h"
 
@@ -173,8 +174,7 @@ TEST_F(jpeg_decode, missing_truncated_and_foreign_files_are_reported_not_fatal_h
     }
 }
 
-// A PNG whose header declares 900000 x 900000 pixels: libpng accepts the header, and
-// cv::imread throws because the picture exceeds its pixel limit.
+// PNG files built byte by byte: chunks with their CRC, a header of any declared size.
 void append_png_chunk(std::vector<unsigned char>& png, const char* type,
                       const std::vector<unsigned char>& data) {
     const uint32_t n = uint32_t(data.size());
@@ -186,26 +186,169 @@ void append_png_chunk(std::vector<unsigned char>& png, const char* type,
     png.insert(png.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
 }
 
-std::vector<unsigned char> oversized_png() {
+std::vector<unsigned char> be32(uint32_t v) {
+    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
+
+// A grey 8-bit header of the given size, and no picture data.
+std::vector<unsigned char> header_only_png(uint32_t width, uint32_t height) {
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    // 900000 = 0x000DBBA0
-    append_png_chunk(png, "IHDR", {0, 0x0D, 0xBB, 0xA0, 0, 0x0D, 0xBB, 0xA0, 8, 0, 0, 0, 0});
+    std::vector<unsigned char> ihdr = be32(width);
+    const std::vector<unsigned char> h = be32(height);
+    ihdr.insert(ihdr.end(), h.begin(), h.end());
+    ihdr.insert(ihdr.end(), {8, 0, 0, 0, 0});
+    append_png_chunk(png, "IHDR", ihdr);
     append_png_chunk(png, "IDAT", {});
     append_png_chunk(png, "IEND", {});
     return png;
 }
 
-TEST_F(jpeg_decode, png_pictures_that_cannot_be_decoded_give_an_empty_image) {
+// The same file with a gAMA chunk of 1/2.2 after its header (which is 33 bytes with the
+// signature).
+std::vector<unsigned char> with_gamma_chunk(std::vector<unsigned char> png) {
+    std::vector<unsigned char> chunk;
+    append_png_chunk(chunk, "gAMA", be32(45455));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
+TEST_F(jpeg_decode, grey_png_files_come_back_byte_for_byte_in_either_mode) {
+    png_io::image grey(5, 3, 1);
+    for (size_t i = 0; i < grey.pixels.size(); ++i) grey.pixels[i] = uint8_t(17 * i);
+    const std::string path = dir.file("grey.png");
+    ASSERT_TRUE(png_io::write(path, grey));
+
+    decoded_image image;
+    std::string problem;
+    ASSERT_EQ(png_decode_file(path, png_mode::grey, image, problem), png_status::ok) << problem;
+    EXPECT_EQ(image.width, 5);
+    EXPECT_EQ(image.height, 3);
+    EXPECT_EQ(image.channels, 1);
+    EXPECT_EQ(image.stride, 5);
+    EXPECT_EQ(image.pixels, grey.pixels);  // top row first
+
+    // Colour mode repeats each grey level into all three bytes.
+    ASSERT_EQ(png_decode_file(path, png_mode::colour, image, problem), png_status::ok) << problem;
+    ASSERT_EQ(image.channels, 3);
+    ASSERT_EQ(image.stride, 15);
+    for (size_t i = 0; i < grey.pixels.size(); ++i)
+        for (size_t c = 0; c < 3; ++c) ASSERT_EQ(image.pixels[i * 3 + c], grey.pixels[i]) << i;
+}
+
+// Colour files read as grey give what OpenCV 4.6's cv::imread(IMREAD_GRAYSCALE) gave for the
+// same files (it had libpng convert them): the levels below were read with it. A declared gamma
+// makes the weighting happen in linear light. Read as colour, the bytes come in B, G, R order.
+TEST_F(jpeg_decode, colour_png_files_read_as_grey_give_the_levels_opencv_gave) {
+    const unsigned char colours[][3] = {{255, 0, 0}, {0, 255, 0},   {0, 0, 255},     {255, 255, 255},
+                                        {1, 2, 3},   {200, 100, 50}, {17, 240, 129}, {128, 128, 127},
+                                        {254, 1, 254}, {90, 90, 90}, {0, 0, 1},      {37, 211, 5}};
+    const std::vector<unsigned char> plain_levels = {76, 149, 29, 255, 1, 124, 160, 127, 105, 90, 0, 135};
+    const std::vector<unsigned char> gamma_levels = {147, 200, 95, 255, 0, 137, 193, 128, 170, 90, 0, 167};
+    png_io::image colour(12, 1, 3);
+    for (int i = 0; i < 12; ++i)
+        for (int c = 0; c < 3; ++c) colour.at(i, 0)[c] = colours[i][c];
+    const std::string plain = dir.file("plain.png");
+    ASSERT_TRUE(png_io::write(plain, colour));
+    const std::string gamma = dir.file("gamma.png");
+    write_bytes(gamma, with_gamma_chunk(read_bytes(plain)));
+
+    const struct {
+        std::string path;
+        std::vector<unsigned char> levels;
+    } cases[] = {{plain, plain_levels}, {gamma, gamma_levels}};
+    for (const auto& c : cases) {
+        decoded_image image;
+        std::string problem;
+        ASSERT_EQ(png_decode_file(c.path, png_mode::grey, image, problem), png_status::ok) << problem;
+        EXPECT_EQ(image.channels, 1);
+        EXPECT_EQ(image.pixels, c.levels) << c.path;
+
+        ASSERT_EQ(png_decode_file(c.path, png_mode::colour, image, problem), png_status::ok) << problem;
+        ASSERT_EQ(image.pixels.size(), 36u);
+        for (int i = 0; i < 12; ++i)
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(image.pixels[size_t(i * 3 + k)], colours[i][2 - k]) << c.path << " " << i;
+    }
+}
+
+// Every way a PNG can be unusable is refused with the reason, and the image is left empty:
+// whatever is cut off (the picture data, only the end chunk), a damaged byte, a header larger
+// than the decoder allows or than libpng itself accepts.
+TEST_F(jpeg_decode, png_pictures_that_cannot_be_decoded_give_an_empty_image_and_the_reason) {
+    png_io::image noise(64, 48, 3);
+    noise.pixels = noisy_rgb(64, 48);
+    const std::string good = dir.file("good.png");
+    ASSERT_TRUE(png_io::write(good, noise));
+    const std::vector<unsigned char> bytes = read_bytes(good);
+    ASSERT_GT(bytes.size(), 1000u);
+
+    const std::string cut = dir.file("cut.png");
+    write_bytes(cut, std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)));
+    const std::string no_end = dir.file("no_end.png");  // the 12-byte IEND chunk is missing
+    write_bytes(no_end, std::vector<unsigned char>(bytes.begin(), bytes.end() - 12));
+    const std::string damaged = dir.file("damaged.png");
+    std::vector<unsigned char> flipped = bytes;
+    flipped[bytes.size() / 2] ^= 0x10;
+    write_bytes(damaged, flipped);
     const std::string garbage = dir.file("garbage.png");
     write_bytes(garbage, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const std::string empty = dir.file("empty.png");
+    write_bytes(empty, {});
     const std::string huge = dir.file("huge.png");
-    write_bytes(huge, oversized_png());
-    for (const std::string& path : {dir.file("missing.png"), garbage, huge}) {
-        decoded_image image;
-        image.width = 3;  // whatever it held before
-        EXPECT_FALSE(load_png_image(path, png_mode::grey, image)) << path;
-        EXPECT_TRUE(image.empty()) << path;
+    write_bytes(huge, header_only_png(900000, 900000));
+    const std::string too_wide = dir.file("too_wide.png");
+    write_bytes(too_wide, header_only_png(2000000, 1));
+
+    const struct {
+        std::string path;
+        png_status status;
+        const char* says;
+    } cases[] = {
+        {dir.file("missing.png"), png_status::open_failed, "cannot be opened: No such file"},
+        {cut, png_status::decode_failed, "not a decodable PNG: the file ends early"},
+        {no_end, png_status::decode_failed, "not a decodable PNG: the file ends early"},
+        {damaged, png_status::decode_failed, "not a decodable PNG: IDAT"},
+        {garbage, png_status::decode_failed, "not a decodable PNG: "},
+        {empty, png_status::decode_failed, "not a decodable PNG: the file ends early"},
+        {huge, png_status::too_large, "too large: 900000 x 900000 pixels"},
+        {too_wide, png_status::decode_failed, "exceeds user limit"},
+    };
+    for (const auto& c : cases) {
+        for (png_mode mode : {png_mode::grey, png_mode::colour}) {
+            decoded_image image;
+            image.width = 3;  // whatever it held before
+            std::string problem;
+            EXPECT_EQ(png_decode_file(c.path, mode, image, problem), c.status) << c.path;
+            EXPECT_NE(problem.find(c.says), std::string::npos) << c.path << ": " << problem;
+            EXPECT_TRUE(image.empty()) << c.path;
+        }
     }
+    decoded_image image;
+    std::string problem;
+    EXPECT_EQ(png_decode_file(good, png_mode::grey, image, problem), png_status::ok) << problem;
+}
+
+// The loader prints nothing itself (libpng included): it hands the problem to its caller, who
+// names the file and what the show does without it.
+TEST_F(jpeg_decode, the_png_loader_hands_back_the_problem_and_prints_nothing) {
+    png_io::image picture(16, 16, 1);
+    const std::string good = dir.file("frame.png");
+    ASSERT_TRUE(png_io::write(good, picture));
+    const std::vector<unsigned char> bytes = read_bytes(good);
+    const std::string cut = dir.file("cut frame.png");
+    write_bytes(cut, std::vector<unsigned char>(bytes.begin(), bytes.begin() + 40));
+
+    decoded_image image;
+    std::string problem;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(load_png_image(cut, png_mode::grey, image, problem));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(problem, "not a decodable PNG: the file ends early");
+    EXPECT_TRUE(image.empty());
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(load_png_image(good, png_mode::grey, image, problem));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(image.width, 16);
 }
 
 // A broken JPEG ends the program: the loader's message box (printed to standard error as
