@@ -61,11 +61,16 @@ void mesh_draw(mesh& m) {
         glCallList(GLuint(m.list_id));
         return;
     }
-    const bool compiling = use_list && m.compile_pending;
-    if (compiling) glNewList(GLuint(m.list_id), GL_COMPILE_AND_EXECUTE);
-    for (const face_group& g : m.groups) draw_face_group(g);
-    if (compiling) {
-        glEndList();
-        m.compile_pending = 0;
+    if (!use_list) {
+        for (const face_group& g : m.groups) draw_face_group(g);
+        return;
     }
+    // Compiled first, then called: Mesa (22.3) compiling and executing a list of large
+    // glBegin/glEnd brackets at once can report GL_INVALID_OPERATION ("Inside glBegin/glEnd")
+    // for the city's towers, and compiling alone draws the same.
+    glNewList(GLuint(m.list_id), GL_COMPILE);
+    for (const face_group& g : m.groups) draw_face_group(g);
+    glEndList();
+    m.compile_pending = 0;
+    glCallList(GLuint(m.list_id));
 }
