@@ -141,6 +141,9 @@ bool window_open(const char* title, int width, int height, int colour_bits, bool
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         g_win.clipboard_video = false;
     }
+    // A click that also gives the window the focus still counts (SDL drops a press that comes
+    // within 10 ms of the focus by default): a middle-button record or a first shot is never lost.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_box("Failed To Register The Window Class.");
         return false;

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
 #include <new>
+#include <thread>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -384,6 +387,21 @@ bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& 
                     std::string& problem) {
     const load_phase_timer timer(load_phase::video_frames);
     return png_decode_file(file_name, mode, out, problem) == png_status::ok;
+}
+
+void png_batch_decode(std::vector<png_batch_item>& batch, png_mode mode) {
+    const load_phase_timer timer(load_phase::video_frames);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < batch.size(); i = next++)
+            png_decode_file(batch[i].file_name, mode, batch[i].image, batch[i].problem);
+    };
+    const size_t helpers =
+        std::min<size_t>(batch.size() / 2, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < helpers; ++k) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
 }
 
 const char* jpeg_status_text(jpeg_status status) {

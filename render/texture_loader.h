@@ -63,6 +63,17 @@ void load_normal_map(render_context& ctx, const std::string& file_name, int32_t 
 // file and what the show does without it.
 bool load_png_image(const std::string& file_name, png_mode mode, decoded_image& out,
                     std::string& problem);
+// One PNG file of a batch: its name, and after png_batch_decode its picture (empty on failure)
+// and the problem (empty on success).
+struct png_batch_item {
+    std::string file_name;
+    decoded_image image;
+    std::string problem;
+};
+// Decodes every file of the batch as load_png_image would, spread over the machine's cores
+// (libpng keeps no shared state); the whole batch counts as loading time. Returns when all are
+// done. Safe to call from the main thread only, like the rest of this file.
+void png_batch_decode(std::vector<png_batch_item>& batch, png_mode mode);
 // Flips the picture vertically in place (as the decoded image object is kept and reused), copies
 // it into a packed buffer and uploads it: 3 channels as RGB, anything else as luminance (only
 // 1- and 3-channel pictures have their pixels copied). An empty picture stores name 0.

@@ -167,17 +167,28 @@ void part_video::after_load(render_context& ctx) {
     // The clip's frames are grey pictures; clamping keeps the projector's edge from repeating.
     // A frame that does not decode leaves its slot empty and the show goes on; the first few
     // are named, the rest counted, so a missing folder does not print 838 lines.
+    // They are decoded a batch at a time on every core, then uploaded here, in order.
+    constexpr int batch_size = 64;
     int unreadable = 0;
-    for (int i = 1; i <= video_frames; ++i) {
-        char name[100];
-        std::snprintf(name, sizeof name, "test_video2//%04d.png", i);
-        decoded_image frame;
-        std::string problem;
-        if (!load_png_image(name, png_mode::grey, frame, problem) && ++unreadable <= named_frame_failures)
-            std::fprintf(stderr, "%s: %s; its video frame stays empty\n", name, problem.c_str());
-        upload_image_texture(ctx, frame, video_frame_base + i - 1);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    std::vector<png_batch_item> batch;
+    for (int first = 1; first <= video_frames; first += batch_size) {
+        const int count = std::min(batch_size, video_frames - first + 1);
+        batch.assign(size_t(count), png_batch_item{});
+        for (int j = 0; j < count; ++j) {
+            char name[100];
+            std::snprintf(name, sizeof name, "test_video2//%04d.png", first + j);
+            batch[size_t(j)].file_name = name;
+        }
+        png_batch_decode(batch, png_mode::grey);
+        for (int j = 0; j < count; ++j) {
+            png_batch_item& frame = batch[size_t(j)];
+            if (frame.image.empty() && ++unreadable <= named_frame_failures)
+                std::fprintf(stderr, "%s: %s; its video frame stays empty\n", frame.file_name.c_str(),
+                             frame.problem.c_str());
+            upload_image_texture(ctx, frame.image, video_frame_base + first + j - 1);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
     }
     if (unreadable > named_frame_failures)
         std::fprintf(stderr, "test_video2: %d more video frames cannot be read; their slots stay empty\n",

@@ -59,14 +59,33 @@ void type_key(unsigned long window, const char* key) {
     e2e::command_output("xdotool key --window " + std::to_string(window) + " " + key + " 2>/dev/null");
 }
 
+// Answers the dialog with a key. A window is listed as soon as it is mapped, a moment before the
+// toolkit takes keys in it, so a key sent in that moment is lost: the key is typed again every
+// half second until the dialog has gone (the program ended, or the dialog closed). False if it
+// is still there after 30 s.
+bool answer_dialog(show_process& show, unsigned long dialog, const char* key) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        type_key(dialog, key);
+        for (int i = 0; i < 5; ++i) {
+            e2e::sleep_seconds(0.1);
+            if (!show.running() || window_of(show, "Talvera by Okrim", true) != dialog) return true;
+        }
+    }
+    return false;
+}
+
 // Holds a key down in the window (so that the frames see it) until release_key. The window is
 // given the focus first: the show reads keys only while it has it.
 void hold_key(unsigned long window, const char* key) {
     e2e::command_output("xdotool windowfocus " + std::to_string(window) + " 2>/dev/null");
     e2e::command_output("xdotool keydown --window " + std::to_string(window) + " " + key + " 2>/dev/null");
 }
-void release_key(unsigned long window, const char* key) {
-    e2e::command_output("xdotool keyup --window " + std::to_string(window) + " " + key + " 2>/dev/null");
+// The key goes up on the display itself, not in the window, which has usually gone by then: a key
+// left down stays down (and repeats) for every later program on this display, as the virtual
+// X server is not reset between tests.
+void release_key(const char* key) {
+    e2e::command_output(std::string("xdotool keyup ") + key + " 2>/dev/null");
 }
 
 std::string file_text(const fs::path& path) {
@@ -124,14 +143,14 @@ TEST_F(launcher_dialog, enter_runs_the_show_with_the_defaults_and_remembers_them
     const auto started = start_with_dialog(dir.path(), child_environment(), dialog);
     ASSERT_TRUE(started) << "the toolkit could not open the display three times";
     show_process& show = *started;
-    ASSERT_NE(dialog, 0ul) << show.error_output();
-    type_key(dialog, "Return");
+    ASSERT_NE(dialog, 0ul) << "no dialog; the program: " << show.how_ended() << "\n" << show.error_output();
+    ASSERT_TRUE(answer_dialog(show, dialog, "Return")) << "the dialog did not take the key";
 
     const unsigned long window = find_show_window(show, load_timeout);
     ASSERT_NE(window, 0ul) << "the show's window did not open\n" << show.error_output();
     hold_key(window, "Escape");
     const int code = show.wait(load_timeout);
-    release_key(window, "Escape");
+    release_key("Escape");
     EXPECT_EQ(code, 0) << show.error_output();
 
     // The defaults: antialiased, full screen (not windowed), 16:9 forced, the preselected mode.
@@ -148,8 +167,8 @@ TEST_F(launcher_dialog, escape_quits_with_0_before_any_window_of_the_show) {
     const auto started = start_with_dialog(dir.path(), child_environment(), dialog);
     ASSERT_TRUE(started) << "the toolkit could not open the display three times";
     show_process& show = *started;
-    ASSERT_NE(dialog, 0ul) << show.error_output();
-    type_key(dialog, "Escape");
+    ASSERT_NE(dialog, 0ul) << "no dialog; the program: " << show.how_ended() << "\n" << show.error_output();
+    ASSERT_TRUE(answer_dialog(show, dialog, "Escape")) << "the dialog did not take the key";
 
     // Loading would keep the show's window up for seconds: looking for it several times a
     // second until the process has gone cannot miss it.

@@ -162,6 +162,12 @@ public:
         }
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
+    // How the child ended, for failure messages: "exit code N", "signal N" or "still running".
+    std::string how_ended() {
+        if (running()) return "still running";
+        if (WIFSIGNALED(status_)) return "signal " + std::to_string(WTERMSIG(status_));
+        return "exit code " + std::to_string(WEXITSTATUS(status_));
+    }
     std::string error_output() const {
         std::ifstream in(stderr_path_);
         return std::string(std::istreambuf_iterator<char>(in), {});

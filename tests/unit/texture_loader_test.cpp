@@ -327,6 +327,35 @@ TEST_F(jpeg_decode, png_pictures_that_cannot_be_decoded_give_an_empty_image_and_
     EXPECT_EQ(png_decode_file(good, png_mode::grey, image, problem), png_status::ok) << problem;
 }
 
+// A batch decoded on several threads gives each file what decoding it alone gives, in its own
+// place, the failures included.
+TEST_F(jpeg_decode, a_batch_decodes_each_file_as_alone_in_its_place) {
+    std::vector<png_batch_item> batch;
+    for (int i = 0; i < 9; ++i) {
+        png_io::image picture(8 + i, 4, 1);
+        for (size_t k = 0; k < picture.pixels.size(); ++k) picture.pixels[k] = (unsigned char)(k * 7 + i);
+        const std::string name = dir.file("frame" + std::to_string(i) + ".png");
+        ASSERT_TRUE(png_io::write(name, picture));
+        batch.push_back({name, {}, {}});
+    }
+    const std::vector<unsigned char> bytes = read_bytes(batch[3].file_name);
+    write_bytes(batch[3].file_name, std::vector<unsigned char>(bytes.begin(), bytes.begin() + 40));
+    batch[5].file_name = dir.file("missing.png");
+
+    png_batch_decode(batch, png_mode::grey);
+    for (size_t i = 0; i < batch.size(); ++i) {
+        decoded_image alone;
+        std::string problem;
+        png_decode_file(batch[i].file_name, png_mode::grey, alone, problem);
+        EXPECT_EQ(batch[i].problem, problem) << i;
+        EXPECT_EQ(batch[i].image.width, alone.width) << i;
+        EXPECT_TRUE(batch[i].image.pixels == alone.pixels) << i;
+    }
+    EXPECT_TRUE(batch[3].image.empty());
+    EXPECT_FALSE(batch[5].problem.empty());
+    EXPECT_EQ(batch[8].image.width, 16);
+}
+
 // The loader prints nothing itself (libpng included): it hands the problem to its caller, who
 // names the file and what the show does without it.
 TEST_F(jpeg_decode, the_png_loader_hands_back_the_problem_and_prints_nothing) {
