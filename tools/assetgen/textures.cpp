@@ -320,21 +320,25 @@ double hills_valley_limit(int x, int y) {
         {terrain_second_x, terrain_second_y, terrain_second_z, -1},
         {terrain_second_x, terrain_second_y, terrain_second_z + terrain_second_early_z, -1},
     };
-    // The floor lies below the road; the walls rise one unit per unit across. Cells are a
-    // pixel wide and interpolate between their corners, so the road is looked up a cell either
-    // side and the distance across is taken a cell nearer. Where the road runs below the
-    // lowest ground (near its start) the valley goes no deeper than the ground can.
-    const double floor_half = road_half_width + 5, clearance = 2.5, wall_slope = 1.0;
+    // The floor lies below the road; the walls rise 0.65 units per unit across and beyond the
+    // road's ends, gently enough that neighbouring cells stay within the hills' own steepness.
+    // Cells are a pixel wide and interpolate between their corners, so the road is looked up a
+    // cell either side and the distance across is taken a cell nearer. Where the road runs
+    // below the lowest ground (near its start) the valley goes no deeper than the ground can.
+    const double floor_half = road_half_width + 5, clearance = 2.5, wall_slope = 0.65;
     double limit = 255;
     for (const placement& p : placements) {
         const double wx = p.x + p.turn * lx, wz = p.z + p.turn * lz;
-        const double across = std::max(std::fabs(wz) - terrain_cell - floor_half, 0.0);
+        const double beyond = std::max({road_world_first_x - wx, wx - road_world_last_x, 0.0});
+        const double across = std::max(std::fabs(wz) - terrain_cell - floor_half, 0.0) + beyond;
+        const double on_road = std::min(std::max(wx, road_world_first_x), road_world_last_x);
+        // The floor follows the road no more steeply than the walls rise, so where the road
+        // climbs faster the floor runs lower than the road.
         double road = 1e9;
-        for (double dx : {-terrain_cell, 0.0, terrain_cell}) {
-            const double r = road_world_y(wx + dx);
-            if (r > -1e8) road = std::min(road, r);
+        for (double dx = -road_ease_points; dx <= road_ease_points; dx += terrain_cell / 2) {
+            const double r = road_world_y(std::min(std::max(on_road + dx, road_world_first_x), road_world_last_x));
+            road = std::min(road, r + wall_slope * std::max(std::fabs(dx) - terrain_cell, 0.0));
         }
-        if (road > 1e8) continue;
         const double top = std::max(road, p.y + clearance) - clearance + wall_slope * across;
         limit = std::min(limit, (top - p.y) / (terrain_cell * terrain_rise));
     }
