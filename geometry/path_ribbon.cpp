@@ -2,6 +2,7 @@
 
 #include "platform/gl_api.h"
 
+#include "base/motor_layout.h"
 #include "base/random15.h"
 
 namespace {
@@ -203,6 +204,7 @@ void ribbon_height_field(ribbon_sink& sink, const grey_image_view& image) {
         auto grey = [&](int32_t x, int32_t y) {
             return float(image.pixels[size_t(y) * size_t(image.stride) + size_t(x)]);
         };
+        const float cell = float(motor_layout::terrain_cell), rise = float(motor_layout::terrain_rise);
         static const float inset[4][2] = {
             {0.015f, 0.015f}, {0.015f, 0.985f}, {0.985f, 0.985f}, {0.985f, 0.015f}};
         for (int32_t y = 1; y < H - 1; ++y) {
@@ -228,8 +230,8 @@ void ribbon_height_field(ribbon_sink& sink, const grey_image_view& image) {
                     const float u = uv[0], v = uv[1];
                     const float hh = h00 * (1 - u) * (1 - v) + h10 * u * (1 - v) +
                                      h01 * (1 - u) * v + h11 * u * v;
-                    sink.vertex(7.5f * ((float(x) - half_w) + u), 7.5f * (0.03f * hh),
-                                7.5f * ((float(y) - half_h) + v));
+                    sink.vertex(cell * ((float(x) - half_w) + u), cell * (rise * hh),
+                                cell * ((float(y) - half_h) + v));
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/motor_layout.h"
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "base/vec_math.h"
@@ -166,16 +167,13 @@ void motor_road_build(spline_path& road) {
     road.channel_b.clear();
     road.channel_c.clear();
     road.count = 0;
-    double x = -100;
-    for (int i = 0; i < 750; ++i) {
-        const double y = 150 * ease_cosine(clamp01(i / 250.0), 2) - 150;
+    using namespace motor_layout;
+    double x = road_first_x;
+    for (int i = 0; i < road_climb_points + road_sink_points; ++i) {
+        const double y = road_local_y(i);
         x += 1;
-        spline_push(road, vec3_make(float(x), float(y), 0));
-    }
-    for (int i = 0; i < 600; ++i) {
-        const double y = 50 * (1 - ease_cosine(clamp01(i / 250.0), 2)) - 50;
-        x += 1;
-        random_unit();
+        // The descent's points each draw one number that is not used.
+        if (i >= road_climb_points) random_unit();
         spline_push(road, vec3_make(float(x), float(y), 0));
     }
 }
@@ -465,7 +463,7 @@ void part_motor::draw_road(render_context& ctx, double t) {
     get_param(ctx, fx_road, 4, "Reduction");
     set_param_vec3(ctx, fx_road, 4, float(u - 40), 0, 0);
     object_matrix_begin();
-    glTranslatef(-180, -20.06f, 0);
+    glTranslatef(float(motor_layout::road_offset_x), float(motor_layout::road_offset_y), 0);
     glColor4f(0.6f, 0.8f, 1, 1);
     object_matrix_hand_over(ctx, fx_road);
     draw_motor_road(ctx, road_path);
@@ -480,15 +478,16 @@ void part_motor::draw_terrain(render_context& ctx, double t) {
     glScalef(1, 1, 1);
     set_param_float(ctx, fx_height + 1, "alphaplane2", t);
     set_param_float(ctx, fx_height + 1, "doit", 0);
-    glTranslatef(50, -110, -50);
+    using namespace motor_layout;
+    glTranslatef(float(terrain_first_x), float(terrain_first_y), float(terrain_first_z));
     glColor3f(0.6f, 0.6f, 0.6f);
     object_matrix_hand_over(ctx, fx_height);
     if (t < 9) draw_height_field(ctx, height_image);
     set_param_float(ctx, fx_height + 1, "doit", 1);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
-    if (9 <= t && t < 14) glTranslatef(0, 0, -110);
-    glTranslatef(450, -110, 160);
+    if (9 <= t && t < 14) glTranslatef(0, 0, float(terrain_second_early_z));
+    glTranslatef(float(terrain_second_x), float(terrain_second_y), float(terrain_second_z));
     glRotatef(180, 0, 1, 0);
     object_matrix_hand_over(ctx, fx_height);
     if (t >= 9) draw_height_field(ctx, height_image);

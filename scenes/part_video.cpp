@@ -103,7 +103,7 @@ double video_multip(double t) {
 }
 
 double video_wall_ttime(double t) {
-    if (t <= 22) {
+    if (t <= video_ttime_jump) {
         const double r = std::max(0.2 * t, 0.0);
         return r * r;
     }
@@ -111,8 +111,12 @@ double video_wall_ttime(double t) {
 }
 
 double video_room_ttime(double t) {
-    if (t <= 22) return std::max(0.2 * (t - 5), 0.0);
+    if (t <= video_ttime_jump) return std::max(0.2 * (t - 5), 0.0);
     return 10 - std::pow(std::max(1.6 * (t - 22), 0.0), 0.7);
+}
+
+double video_band_hide(double t) {
+    return 1 - ease_cosine(clamp01(std::fabs(t - video_ttime_jump) / video_band_fade_seconds), 1);
 }
 
 double video_final_alpha(double t) {
@@ -283,6 +287,9 @@ void part_video::draw_wall_and_shards(render_context& ctx, double t) {
     glDisable(GL_CULL_FACE);
 
     set_param_float(ctx, fx_wall + 1, "ttime", video_wall_ttime(t));
+    // ttime jumps back at 22 for the wall and the rooms alike (same program): their glowing
+    // band fades out before the jump and in after it instead of leaping down the surfaces.
+    set_param_float(ctx, fx_wall + 1, "bandhide", video_band_hide(t));
     random15_seed(4234234);
     object_matrix_begin();
     glTranslatef(video_wall_x, video_wall_y, video_wall_z);

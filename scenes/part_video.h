@@ -29,6 +29,10 @@ constexpr int32_t video_frame_base = 10000;
 constexpr int32_t video_frame_count = 838;
 // Where both walls stand (the shard positions are relative to it).
 constexpr float video_wall_x = 0, video_wall_y = 57, video_wall_z = -16.4f;
+// The wall's and rooms' "ttime" falls back from its rise to 10 at this local time; the glowing
+// band it drives is faded out and in over this many seconds either side.
+constexpr double video_ttime_jump = 22.0;
+constexpr double video_band_fade_seconds = 0.8;
 
 // Advances the scene's local time by one frame: scales *frame_dt in place when the time before
 // the advance has reached the speed-up point, then returns the new local time.
@@ -59,6 +63,9 @@ vec3 video_debris_velocity(const vec3& c, double a, double b, double e);
 double video_multip(double t);      // brightness pulses of the tiles
 double video_wall_ttime(double t);  // "ttime" of the standing wall and the shards
 double video_room_ttime(double t);  // "ttime" of the rooms
+// "bandhide" of the wall's effect (0 shows the glowing band, 1 hides it): 1 at the jump of
+// ttime at video_ttime_jump, 0 from video_band_fade_seconds either side.
+double video_band_hide(double t);
 double video_final_alpha(double t); // "alpha" of the final pass
 // Scale factor (before the 1.54 of the tile) of a tile whose rotation angle is `angle` degrees.
 double video_tile_scale(double t, double angle);

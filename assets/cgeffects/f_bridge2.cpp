@@ -1,4 +1,5 @@
 #version 120
+#include "layout.glsl"
 // The rail scene's ribbons. style 1: the bridge and the track, dark steel in the colour set with
 // glColor under the moon, the rail tops catching the light; along the track a band of fire
 // glows around world z = fireplace with a long tail behind it (towards +z, where the train has
@@ -36,7 +37,7 @@ void main()
     vec3 to_eye = gl_TexCoord[2].xyz - p;
     float dist2 = dot(to_eye, to_eye);
     to_eye *= inversesqrt(dist2);
-    vec3 moon = vec3(0.3478, 0.7951, -0.4969);  // (0.35, 0.8, -0.5) normalised
+    vec3 moon = moon_direction;
     vec3 base = gl_Color.rgb;
     float diffuse = max(dot(n, moon), 0.0);
     float s = max(dot(reflect(-moon, n), to_eye), 0.0);

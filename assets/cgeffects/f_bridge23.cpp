@@ -4,6 +4,7 @@
 // them stay dark with a cold rim. The deeper the bridge sinks below its height of -2.8, the
 // further it fades into the dark.
 #version 120
+#include "fog.glsl"
 
 uniform float planecut;
 
@@ -27,7 +28,7 @@ void main()
     vec3 col = base * (0.06 + 0.12 * up + 0.7 * diffuse * pool) + 0.6 * spec * up;
     vec3 glow = base * (0.35 * spec * up + 0.12 * rim * (1.0 - up)) + base * 0.1 * up * pool;
     col += 0.4 * glow;
-    float fog = exp(-max(length(gl_TexCoord[2].xyz - p) - 40.0, 0.0) / 120.0);
+    float fog = fog_factor(length(gl_TexCoord[2].xyz - p), 40.0, 120.0);
     gl_FragData[0] = vec4(col * sunk * fog, 1.0);
     gl_FragData[1] = vec4(glow * sunk * fog, 1.0);
 }

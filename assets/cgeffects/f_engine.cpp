@@ -1,4 +1,5 @@
 #version 120
+#include "layout.glsl"
 // The running gear: machined steel heated to glowing in the colour set with glColor (TexCoord 4,
 // unclamped; the scene gives it a red far above 1), brightest along the outlines, with a sharp
 // moon highlight on the turned faces. Powers are written as products: the gear fills much of the
@@ -11,7 +12,7 @@ void main()
     vec3 to_eye = gl_TexCoord[2].xyz - p;
     to_eye *= inversesqrt(dot(to_eye, to_eye));
     vec3 heat = gl_TexCoord[4].rgb;
-    vec3 moon = vec3(0.3478, 0.7951, -0.4969);  // (0.35, 0.8, -0.5) normalised
+    vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     float facing = abs(dot(n, to_eye));
     float s = max(dot(reflect(-moon, n), to_eye), 0.0);

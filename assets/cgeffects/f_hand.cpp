@@ -1,4 +1,5 @@
 #version 120
+#include "layout.glsl"
 // The two hands that reach in under the crane: pale, waxy skin in the colour set with glColor,
 // lit softly from above, with a cold light around their outline that goes to the glow output.
 void main()
@@ -8,7 +9,7 @@ void main()
     if (!gl_FrontFacing) n = -n;
     vec3 to_eye = gl_TexCoord[2].xyz - p;
     to_eye *= inversesqrt(dot(to_eye, to_eye));
-    vec3 moon = vec3(0.3478, 0.7951, -0.4969);  // (0.35, 0.8, -0.5) normalised
+    vec3 moon = moon_direction;
     float lit = dot(n, moon);
     float diffuse = max(lit, 0.0);
     float wrap = 0.5 + 0.5 * lit;

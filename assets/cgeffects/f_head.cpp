@@ -1,4 +1,5 @@
 #version 120
+#include "layout.glsl"
 // The head that looms over the track: a dark, stone-like face in the colour set with glColor,
 // fine horizontal bands of light crossing it (world y) and a strong cold rim that goes to the
 // glow output, so the head reads as a silhouette against the night.
@@ -9,7 +10,7 @@ void main()
     if (!gl_FrontFacing) n = -n;
     vec3 to_eye = gl_TexCoord[2].xyz - p;
     to_eye *= inversesqrt(dot(to_eye, to_eye));
-    vec3 moon = vec3(0.3478, 0.7951, -0.4969);  // (0.35, 0.8, -0.5) normalised
+    vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     float edge = 1.0 - abs(dot(n, to_eye));
     float rim = edge * edge;

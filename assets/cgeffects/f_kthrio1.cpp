@@ -1,4 +1,6 @@
 #version 120
+#include "layout.glsl"
+#include "fog.glsl"
 // The tower at the start of the road. It is built from the ground up: alphaplane2 is the part
 // still missing (1 = nothing yet, 0 = complete), and a glowing line marks the building front.
 // Its glass storeys show lit windows. doit 1 draws only a lattice of the storeys' outlines.
@@ -18,7 +20,7 @@ void main()
     float front = built * 1.08 - 0.04;
     if (h > front) discard;
 
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     vec3 col = gl_Color.rgb * (0.08 + 0.1 * (0.5 + 0.5 * n.y) + 0.45 * diffuse);
 
@@ -41,7 +43,7 @@ void main()
         glow = vec3(0.4, 0.7, 1.0) * outline;
     }
 
-    float fog = exp(-max(length(gl_TexCoord[2].xyz - p) - 60.0, 0.0) / 260.0);
+    float fog = fog_factor(length(gl_TexCoord[2].xyz - p), 60.0, 260.0);
     gl_FragData[0] = vec4((col + glow) * fog, 1.0);
     gl_FragData[1] = vec4(glow * fog, 1.0);
 }

@@ -1,4 +1,6 @@
 #version 120
+#include "layout.glsl"
+#include "fog.glsl"
 // The road: dark surface tinted by glColor, pale edge lines and glowing centre dashes (the
 // dashes' normals point down), a pool of headlight centred at world x = alphaplane2 ahead of the
 // rider, and a fading tyre trail behind the cut point of the vertex program's Reduction
@@ -11,7 +13,7 @@ void main()
     vec3 p = gl_TexCoord[0].xyz;
     vec3 n = gl_TexCoord[1].xyz;
     vec3 cut = gl_TexCoord[4].xyz;
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 moon = moon_direction;
     vec3 base = gl_Color.rgb;
 
     vec3 col;
@@ -43,7 +45,7 @@ void main()
     }
     col += base * clamp(alpha2, 0.0, 1.0) * 0.3;
 
-    float fog = exp(-max(length(gl_TexCoord[2].xyz - p) - 60.0, 0.0) / 260.0);
+    float fog = fog_factor(length(gl_TexCoord[2].xyz - p), 60.0, 260.0);
     gl_FragData[0] = vec4(col * fog, 1.0);
     gl_FragData[1] = vec4(glow * fog, 1.0);
 }

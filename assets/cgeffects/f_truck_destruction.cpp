@@ -1,4 +1,6 @@
 #version 120
+#include "layout.glsl"
+#include "fog.glsl"
 // The shards: the truck's grey metal, moonlit on both sides of each face, and heat read from
 // the grey the scene gives each shard (0.3 = cold; the hotter, the nearer 1): hot shards glow
 // orange to white and light the glow output.
@@ -8,7 +10,7 @@ void main()
     vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
     vec3 to_eye = normalize(gl_TexCoord[2].xyz - p);
     if (dot(n, to_eye) < 0.0) n = -n;
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     float spec = pow(max(dot(n, normalize(moon + to_eye)), 0.0), 20.0);
 
@@ -18,7 +20,7 @@ void main()
     vec3 col = mix(metal, hot * 1.3, smoothstep(0.0, 0.25, heat));
     vec3 glow = hot * heat * 1.2 + 0.2 * spec;
 
-    float fog = exp(-max(length(gl_TexCoord[2].xyz - p) - 60.0, 0.0) / 260.0);
+    float fog = fog_factor(length(gl_TexCoord[2].xyz - p), 60.0, 260.0);
     gl_FragData[0] = vec4(col * fog, 1.0);
     gl_FragData[1] = vec4(glow * fog, 1.0);
 }

@@ -1,4 +1,6 @@
 #version 120
+#include "layout.glsl"
+#include "fog.glsl"
 // Room blocks standing across the road, sliced open for the rider. A vertical plane along the
 // road moves in from the viewer's side (z < 0) as ttime grows (0 = whole, 1 = at z = 4.6, just
 // beyond the road's far edge) and removes everything before it above the floor height
@@ -26,11 +28,13 @@ void main()
     float above = step(floor_y, p.y);
     if (behind * above > 0.5 && p.z < section_z) discard;
 
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     vec3 col = gl_Color.rgb * (0.1 + 0.12 * (0.5 + 0.5 * n.y) + 0.55 * diffuse);
 
-    float inside = step(abs(o.x), 8.66) * step(abs(o.z), 8.66) * step(0.44, o.y) * step(o.y, 10.56);
+    // Inside the room: within the walls, above the floor slab and below the ceiling slab.
+    float inside = step(abs(o.x), room_half - room_wall + 0.01) * step(abs(o.z), room_half - room_wall + 0.01) *
+                   step(room_slab - 0.01, o.y) * step(o.y, room_height - room_slab + 0.01);
     vec3 glow = vec3(1.0, 0.55, 0.25) * inside * clamp(alpha2, 0.0, 1.0) * 0.8;
 
     // Glowing rim along the cut, fading in as the passage opens.
@@ -40,7 +44,7 @@ void main()
     float scan = exp(-pow((p.x - alphaplane2) / 0.9, 2.0));
     glow += scan * vec3(0.5, 0.8, 1.0) * 0.8;
 
-    float fog = exp(-max(length(gl_TexCoord[2].xyz - p) - 60.0, 0.0) / 260.0);
+    float fog = fog_factor(length(gl_TexCoord[2].xyz - p), 60.0, 260.0);
     gl_FragData[0] = vec4((col + glow) * fog, 1.0);
     gl_FragData[1] = vec4(glow * fog, 1.0);
 }

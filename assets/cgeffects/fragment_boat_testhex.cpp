@@ -1,4 +1,6 @@
 #version 120
+#include "layout.glsl"
+#include "fog.glsl"
 // The terrain: the height field's colour, darker in the valleys and lighter on the ridges, a
 // faint honeycomb of light lines over the ground, and a glowing front that spreads from the
 // middle of the field as time alphaplane2 passes (it reaches the edges about ten seconds after
@@ -28,12 +30,13 @@ float ease2(float x)
 }
 
 // Height of the road's surface at world x: it climbs from -170 to -20 between x = -279 and -29,
-// runs level to 471, sinks to -70 by 721 and stays there to its end at 1070.
+// runs level to 471, sinks to -70 by 721 and stays there to its end at 1070 (layout.glsl).
 float road_height(float x)
 {
-    float i = x + 279.0;
-    float y = i < 750.0 ? 150.0 * ease2(i / 250.0) - 150.0 : 50.0 * (1.0 - ease2((i - 750.0) / 250.0)) - 50.0;
-    return y - 20.06;
+    float i = x - road_world_first_x;
+    float y = i < road_climb_points ? road_climb * ease2(i / road_ease_points) - road_climb
+                                    : road_sink * (1.0 - ease2((i - road_climb_points) / road_ease_points)) - road_sink;
+    return y + road_offset_y;
 }
 
 void main()
@@ -46,14 +49,15 @@ void main()
     float radius = 65.0 * (alphaplane2 + 8.5);
     float from_middle = length(o.xz);
     if (second < 0.5 && from_middle > radius) discard;
-    // Where the ground rises above the road, a cutting opens for it, wider the higher the
-    // ground stands, so the road stays in sight from the side; its lips glow.
+    // The height image carries the road's valley, so the ground stays below the road; only
+    // near the road's start, where the road runs deeper than the lowest ground, does the
+    // ground still rise above it, and there a cutting opens for it (its lips glow).
     float rise = p.y - road_height(p.x);
-    float over_road = step(-279.0, p.x) * step(p.x, 1070.0) * step(-1.0, rise);
+    float over_road = step(road_world_first_x, p.x) * step(p.x, road_world_last_x) * step(-1.0, rise);
     float cutting = 7.0 + 1.5 * clamp(rise, 0.0, 9.0);
     if (over_road > 0.5 && abs(p.z) < cutting) discard;
 
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 moon = moon_direction;
     float height = clamp(o.y / 50.0, 0.0, 1.0);
     float light = (0.25 + 0.6 * max(dot(n, moon), 0.0)) * (0.35 + 1.1 * height);
     vec3 col = gl_Color.rgb * light;
@@ -66,7 +70,7 @@ void main()
     glow += over_road * (1.0 - smoothstep(0.0, 1.5, abs(p.z) - cutting)) * vec3(0.4, 0.85, 1.0);
     col += glow * 0.6;
 
-    float fog = exp(-max(length(gl_TexCoord[2].xyz - p) - 60.0, 0.0) / 260.0);
+    float fog = fog_factor(length(gl_TexCoord[2].xyz - p), 60.0, 260.0);
     gl_FragData[0] = vec4(col * fog, 1.0);
     gl_FragData[1] = vec4(glow * fog, 1.0);
 }

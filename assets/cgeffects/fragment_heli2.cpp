@@ -9,6 +9,7 @@
 // (the scene paints the shards that are far from home orange): it glows by itself, on both
 // outputs.
 #version 120
+#include "fog.glsl"
 
 uniform sampler2D light;
 uniform float ttime;
@@ -45,7 +46,7 @@ void main()
     col += heat * heat * vec3(1.0, 0.35, 0.05) * 0.9;
     vec3 glow = strong * 0.3 * rim * cool + 0.3 * spec * level + heat * heat * vec3(1.0, 0.3, 0.04);
 
-    float fog = exp(-max(length(to_eye_far) - 40.0, 0.0) / 120.0);
+    float fog = fog_factor(length(to_eye_far), 40.0, 120.0);
     gl_FragData[0] = vec4(col * fog, 1.0);
     gl_FragData[1] = vec4(glow * fog, 1.0);
 }

@@ -7,6 +7,7 @@
 // scene gives it); strong is the strength of the cool rim light around the machine's outline,
 // which also goes to the second output so the compositor makes the outline glow.
 #version 120
+#include "fog.glsl"
 
 uniform sampler2D light;
 uniform float ttime;
@@ -44,7 +45,7 @@ void main()
     col += strong * 0.4 * rim * cool;
     vec3 glow = strong * 0.35 * rim * cool + 0.5 * spec * level;
 
-    float fog = exp(-max(length(to_eye_far) - 40.0, 0.0) / 120.0);
+    float fog = fog_factor(length(to_eye_far), 40.0, 120.0);
     gl_FragData[0] = vec4(col * fog, 1.0);
     gl_FragData[1] = vec4(glow * fog, 1.0);
 }

@@ -6,12 +6,14 @@
 // ttime is how far the surfaces have woken: 0 leaves them almost black, from about 3 they are
 // fully lit. A thin bright band rises up the surfaces as ttime grows (world height
 // -90 + 14 ttime) and sinks again as it falls; the band goes to the second output, so the
-// compositor makes it glow.
+// compositor makes it glow. bandhide dims the band (0 full, 1 gone), so that the scene can fade
+// it out and in where ttime jumps.
 #version 120
 
 uniform sampler2D decal;
 uniform sampler2D light;
 uniform float ttime;
+uniform float bandhide;
 
 void main()
 {
@@ -47,7 +49,7 @@ void main()
                alive * (0.4 * projected * base + 0.25 * spec);
 
     float front = -90.0 + 14.0 * ttime;
-    float band = exp(-pow((world.z - front) / 2.5, 2.0)) * step(0.02, ttime);
+    float band = exp(-pow((world.z - front) / 2.5, 2.0)) * step(0.02, ttime) * (1.0 - bandhide);
     vec3 glow = band * vec3(0.55, 0.8, 1.0);
     col += 0.5 * glow;
 

@@ -3,6 +3,7 @@
 // sides (faces that look across the track, in a band of world height above the rails), and a
 // cool rim light; windows, highlight and rim go to the glow output.
 #version 120
+#include "layout.glsl"
 
 void main()
 {
@@ -10,7 +11,7 @@ void main()
     vec3 to_eye = normalize(gl_TexCoord[4].xyz);
     if (dot(n, to_eye) < 0.0) n = -n;
     vec3 p = gl_TexCoord[6].xyz;
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     float spec = pow(max(dot(n, normalize(moon + to_eye)), 0.0), 40.0);
     float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);

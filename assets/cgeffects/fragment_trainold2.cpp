@@ -1,4 +1,5 @@
 #version 120
+#include "layout.glsl"
 // The rail scene's wagons: dark painted metal in the colour set with glColor, a moon highlight
 // and a cold rim that goes to the glow output.
 //   alphaengine  how solid the body is: 625 (and above) solid; as it falls towards 0 the body
@@ -41,7 +42,7 @@ void main()
     if (!gl_FrontFacing) n = -n;
     vec3 to_eye = gl_TexCoord[2].xyz - p;
     to_eye *= inversesqrt(dot(to_eye, to_eye));
-    vec3 moon = vec3(0.3478, 0.7951, -0.4969);  // (0.35, 0.8, -0.5) normalised
+    vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     float spec = max(dot(reflect(-moon, n), to_eye), 0.0);

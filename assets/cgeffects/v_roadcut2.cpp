@@ -1,4 +1,5 @@
 #version 120
+#include "layout.glsl"
 // Roads and tracks generated along paths: the ribbon's transform arrives as ModelViewObject,
 // the camera's as ModelViewProj. Hands the fragment program the world position (TexCoord 0),
 // the world normal (1), the viewer's position (2), the ribbon's own coordinates (3), the
@@ -19,7 +20,7 @@ void main()
     vec3 to_eye = CameraPos - world.xyz;
     float distance = length(to_eye);
     to_eye /= max(distance, 1e-6);
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 moon = moon_direction;
     float sheen = max(dot(n, normalize(moon + to_eye)), 0.0);
     sheen *= sheen;
     sheen *= sheen;

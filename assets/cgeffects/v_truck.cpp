@@ -1,4 +1,5 @@
 #version 120
+#include "layout.glsl"
 // The truck, its lamps and the crossing sign, drawn in their own coordinates: the object's
 // transform arrives as ModelViewObject (the scene builds it on the texture matrix), the
 // camera's as ModelViewProj. Faces are flat and the moon is far away, so the lighting is
@@ -22,7 +23,7 @@ void main()
     float distance = length(to_eye);
     to_eye /= max(distance, 1e-6);
     if (dot(n, to_eye) < 0.0) n = -n;
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     float highlight = max(dot(n, normalize(moon + to_eye)), 0.0);
     highlight *= highlight;

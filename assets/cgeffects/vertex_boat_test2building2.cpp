@@ -1,4 +1,5 @@
 #version 120
+#include "layout.glsl"
 // Solid objects that stand in rows (the honeycomb's columns, the tumbling cells, the temples),
 // drawn in their own coordinates: the object's transform arrives as ModelViewObject (the scene
 // builds it on the texture matrix), the camera's as ModelViewProj. Shrink.x draws the object
@@ -28,7 +29,7 @@ void main()
     to_eye /= max(distance, 1e-6);
     // Both sides of a face are lit alike.
     if (dot(n, to_eye) < 0.0) n = -n;
-    vec3 moon = normalize(vec3(0.35, 0.8, -0.5));
+    vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     float rim = 1.0 - abs(dot(n, to_eye));
     float highlight = max(dot(n, normalize(moon + to_eye)), 0.0);

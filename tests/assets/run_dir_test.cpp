@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/motor_layout.h"
 #include "platform/gl_api.h"
 #include <gtest/gtest.h>
 
@@ -127,11 +128,39 @@ TEST(generated_textures, height_image_is_one_grey_channel_of_hills) {
             low = std::min(low, v);
             high = std::max(high, v);
             if (x > 0 && std::abs(int(v) - image.pixels[size_t(y) * image.stride + x - 1]) > 24) ++steep;
+            if (y > 0 && std::abs(int(v) - image.pixels[size_t(y - 1) * image.stride + x]) > 24) ++steep;
         }
     // Hills and valleys, but rolling: neighbouring cells (7.5 units apart in the scene) never
     // jump by more than a few metres.
     EXPECT_GT(high - low, 120);
     EXPECT_EQ(steep, 0);
+}
+
+// The road runs through a valley: wherever the scene lays the terrain down, the ground within
+// the road's width lies below the road's surface, except near the road's start, where the road
+// runs deeper than the lowest ground can go.
+TEST(generated_textures, height_image_keeps_the_ground_below_the_road) {
+    using namespace motor_layout;
+    decoded_image image;
+    std::string problem;
+    ASSERT_TRUE(load_png_image(run_dir + "/textures/bouno1.png", png_mode::grey, image, problem)) << problem;
+    const struct { double x, y, z, turn; } placements[] = {
+        {terrain_first_x, terrain_first_y, terrain_first_z, 1},
+        {terrain_second_x, terrain_second_y, terrain_second_z, -1},
+        {terrain_second_x, terrain_second_y, terrain_second_z + terrain_second_early_z, -1}};
+    int checked = 0;
+    for (const auto& p : placements)
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const double wx = p.x + p.turn * terrain_cell * (x - image.width / 2);
+                const double wz = p.z + p.turn * terrain_cell * (y - image.height / 2);
+                const double road = road_world_y(wx);
+                if (std::fabs(wz) > road_half_width || road < p.y + 3) continue;
+                const double ground = p.y + terrain_cell * terrain_rise * image.pixels[size_t(y) * image.stride + x];
+                EXPECT_LT(ground, road) << "pixel " << x << ", " << y << " at world x " << wx;
+                ++checked;
+            }
+    EXPECT_GT(checked, 100);
 }
 
 double frame_difference(const decoded_image& a, const decoded_image& b) {

@@ -107,7 +107,7 @@ protected:
     }
 
     void load_chain_effects() {
-        const std::string dir = std::string(TALVERA_SOURCE_DIR) + "/assets/cgeffects/";
+        const std::string dir = std::string(TALVERA_RUN_DIR) + "/cgeffects/";
         load_fragment_effect(*ctx, (dir + "fragment_blur256.cpp").c_str(), fx.blur);
         load_fragment_effect(*ctx, (dir + "fragment_wireframe.cpp").c_str(), fx.combine);
         load_fragment_effect(*ctx, (dir + "fragment_bend3.cpp").c_str(), fx.final_pass);

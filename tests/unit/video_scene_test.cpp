@@ -189,6 +189,11 @@ TEST(video_values, shader_and_fade_values_over_the_scene) {
     EXPECT_NEAR(video_room_ttime(4), 0, 1e-12);
     EXPECT_NEAR(video_room_ttime(15), 2, 1e-12);
     EXPECT_NEAR(video_room_ttime(39), 10 - std::pow(1.6 * 17, 0.7), 1e-12);
+    // The band that ttime drives is hidden at the jump and shown again 0.8 s either side of it,
+    // halfway at 0.4 s, the same before and after.
+    const struct { double t, hide; } band[] = {
+        {10, 0}, {21.2, 0}, {21.6, 0.5}, {22, 1}, {22.4, 0.5}, {22.8, 0}, {30, 0}};
+    for (auto c : band) EXPECT_NEAR(video_band_hide(c.t), c.hide, 1e-9) << c.t;
     // The final pass's haze opens at 0.65, settles at 0.15 and rises again from 35.
     EXPECT_NEAR(video_final_alpha(0), 0.65, 1e-12);
     EXPECT_NEAR(video_final_alpha(10), 0.15, 1e-12);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/motor_layout.h"
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/obj_writer.h"
@@ -22,7 +23,8 @@ namespace {
 // 1.8 behind the origin, which is where a 50-degree wheelie about the origin combined with the
 // scene's lift of 1.664 keeps the rear tyre on the road. The rider is seated and leans forward.
 std::vector<obj_object> motorcycle_build() {
-    constexpr double wheel_r = 0.75, rear_z = -1.8, front_z = 1.9;
+    constexpr double wheel_r = motor_layout::bike_hub_y, rear_z = motor_layout::bike_rear_hub_z,
+                     front_z = motor_layout::bike_front_hub_z;
     const frame rear_axle = frame_at(0, wheel_r, rear_z), front_axle = frame_at(0, wheel_r, front_z);
 
     builder wheels;
@@ -57,7 +59,7 @@ std::vector<obj_object> motorcycle_build() {
     body.tapered(frame_at(0, 1.92, 0.55), 0.36, 0.62, 0.0, 0.26, 0.5, 0.42, 0, -0.05);
     body.tapered(frame_at(0, 1.82, -0.6), 0.28, 0.55, 0.0, 0.26, 0.5, 0.16);
     body.tapered(frame_at(0, 1.8, -1.45), 0.25, 0.4, 0.0, 0.15, 0.32, 0.3, 0, -0.18);
-    body.box(frame_at(0, 1.95, -1.95), 0.16, 0.06, 0.05);  // tail light
+    body.box(frame_at(0, motor_layout::bike_tail_y, motor_layout::bike_tail_z), 0.16, 0.06, 0.05);  // tail light
     // Rear fender and front fender hugging the tyres.
     body.tapered(frame_turn_x({0, wheel_r + 0.8, rear_z + 0.1}, 25), 0.24, 0.45, 0.0, 0.22, 0.35, 0.06);
     body.tapered(frame_turn_x({0, wheel_r + 0.82, front_z - 0.05}, -10), 0.2, 0.42, 0.0, 0.18, 0.32, 0.06);
@@ -71,7 +73,7 @@ std::vector<obj_object> motorcycle_build() {
     body.bar({-0.62, 2.68, rake_top_z}, {-0.72, 2.72, 1.05}, 0.04, 0.04);
     // Fairing with headlight and wind screen.
     body.tapered(frame_turn_x({0, 2.0, 1.55}, -25), 0.38, 0.22, 0.0, 0.3, 0.12, 0.65, 0, -0.05);
-    body.box(frame_turn_x({0, 2.28, 1.78}, -25), 0.2, 0.14, 0.06);  // headlight lens
+    body.box(frame_turn_x({0, motor_layout::bike_head_y, motor_layout::bike_head_z}, -25), 0.2, 0.14, 0.06);  // headlight lens
     body.tapered(frame_turn_x({0, 2.6, 1.5}, -35), 0.3, 0.04, 0.0, 0.22, 0.03, 0.45);
     // Foot pegs.
     body.bar({-0.55, 1.05, -0.35}, {0.55, 1.05, -0.35}, 0.04, 0.04, {0, 0, -1});
@@ -111,7 +113,8 @@ std::vector<obj_object> motorcycle_build() {
 // A room: floor and ceiling slabs, four walls with window openings and one door, 18 x 11 x 18
 // around the origin with the floor at y = 0. The rows place one every 24 units along the road.
 std::vector<obj_object> room_build() {
-    constexpr double half = 9.0, height = 11.0, wall = 0.35, slab = 0.45;
+    using namespace motor_layout;
+    constexpr double half = room_half, height = room_height, wall = room_wall, slab = room_slab;
     builder b;
     b.obj.name = "room";
     b.box(frame_at(0, slab / 2, 0), half, slab / 2, half);                     // floor

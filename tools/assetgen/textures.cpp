@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/assetgen/canvas.h"
+#include "base/motor_layout.h"
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/parallel.h"
@@ -302,10 +303,52 @@ bool title_second_write(const std::string& path) {
                        345);
 }
 
+// The highest grey level the terrain pixel (x, y) may have so that, wherever the scene lays the
+// terrain, the ground stays below the road: a valley with a flat floor a little under the road
+// and walls that climb away from it. Pixel (x, y) is the terrain corner at local
+// (cell (x - size/2), cell (y - size/2)); the scene lays the image down unturned once and turned
+// half round twice (two z positions). 255 where no road passes.
+double hills_valley_limit(int x, int y) {
+    using namespace motor_layout;
+    const double lx = terrain_cell * (x - terrain_image_size / 2);
+    const double lz = terrain_cell * (y - terrain_image_size / 2);
+    struct placement {
+        double x, y, z, turn;  // origin, and +1 unturned or -1 turned half round
+    };
+    const placement placements[] = {
+        {terrain_first_x, terrain_first_y, terrain_first_z, 1},
+        {terrain_second_x, terrain_second_y, terrain_second_z, -1},
+        {terrain_second_x, terrain_second_y, terrain_second_z + terrain_second_early_z, -1},
+    };
+    // The floor lies below the road; the walls rise 0.65 units per unit across and beyond the
+    // road's ends, gently enough that neighbouring cells stay within the hills' own steepness.
+    // Cells are a pixel wide and interpolate between their corners, so the road is looked up a
+    // cell either side and the distance across is taken a cell nearer. Where the road runs
+    // below the lowest ground (near its start) the valley goes no deeper than the ground can.
+    const double floor_half = road_half_width + 5, clearance = 2.5, wall_slope = 0.65;
+    double limit = 255;
+    for (const placement& p : placements) {
+        const double wx = p.x + p.turn * lx, wz = p.z + p.turn * lz;
+        const double beyond = std::max({road_world_first_x - wx, wx - road_world_last_x, 0.0});
+        const double across = std::max(std::fabs(wz) - terrain_cell - floor_half, 0.0) + beyond;
+        const double on_road = std::min(std::max(wx, road_world_first_x), road_world_last_x);
+        // The floor follows the road no more steeply than the walls rise, so where the road
+        // climbs faster the floor runs lower than the road.
+        double road = 1e9;
+        for (double dx = -road_ease_points; dx <= road_ease_points; dx += terrain_cell / 2) {
+            const double r = road_world_y(std::min(std::max(on_road + dx, road_world_first_x), road_world_last_x));
+            road = std::min(road, r + wall_slope * std::max(std::fabs(dx) - terrain_cell, 0.0));
+        }
+        const double top = std::max(road, p.y + clearance) - clearance + wall_slope * across;
+        limit = std::min(limit, (top - p.y) / (terrain_cell * terrain_rise));
+    }
+    return std::max(limit, 0.0);
+}
+
 // The motor scene's hills as an 8-bit grey height image: rolling fractal hills with a few
-// sharper ridges, one pixel per terrain cell.
+// sharper ridges, one pixel per terrain cell, with the road's valley carved through them.
 bool hills_write(const std::string& path) {
-    const int size = 128;
+    const int size = motor_layout::terrain_image_size;
     image8 img(size, size, 1);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -314,7 +357,8 @@ bool hills_write(const std::string& path) {
             const double ridge = 1.0 - std::fabs(2.0 * fbm2(u * 2 + 7, v * 2 + 7, 2, 42, 0.35) - 1.0);
             double h = 0.7 * base + 0.3 * ridge * ridge;
             h = smooth(0.28, 0.78, h);
-            img.at(x, y)[0] = unit_to_byte(0.08 + 0.84 * h);
+            const int grey = unit_to_byte(0.08 + 0.84 * h);
+            img.at(x, y)[0] = uint8_t(std::min(double(grey), std::floor(hills_valley_limit(x, y))));
         }
     return png_write(path, img);
 }
