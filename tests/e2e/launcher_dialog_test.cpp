@@ -54,9 +54,14 @@ unsigned long find_show_window(show_process& show, double timeout_seconds) {
 }
 
 // Types one key into the window. The key event is sent to that window alone, not through the
-// keyboard focus, which other programs under test on the same display would share.
+// keyboard focus, which other programs under test on the same display would share. xdotool
+// presses the key on the display itself when the window has the focus, and sends the release to
+// the window, which may have closed on the press: so the key is also released on the display,
+// or it would stay down (and repeat) for every later program, as the virtual X server is not
+// reset between tests.
 void type_key(unsigned long window, const char* key) {
     e2e::command_output("xdotool key --window " + std::to_string(window) + " " + key + " 2>/dev/null");
+    e2e::command_output(std::string("xdotool keyup ") + key + " 2>/dev/null");
 }
 
 // Answers the dialog with a key. A window is listed as soon as it is mapped, a moment before the
