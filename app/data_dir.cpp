@@ -29,10 +29,11 @@ bool data_dir_holds_show(const std::string& folder) {
 }
 
 std::vector<std::string> data_dir_candidates(const std::string& explicit_folder,
-                                             const std::string& executable,
+                                             const std::string& working, const std::string& executable,
                                              const std::string& installed, const char* xdg) {
     if (!explicit_folder.empty()) return {explicit_folder};
     std::vector<std::string> out;
+    if (!working.empty()) out.push_back(working);
     if (!executable.empty()) out.push_back(executable);
     if (!installed.empty()) out.push_back(installed);
     const std::string dirs = xdg && *xdg ? xdg : "/usr/local/share:/usr/share";
@@ -50,8 +51,10 @@ bool data_dir_enter(const std::string& explicit_folder) {
     const std::string executable = executable_folder();
     const std::string installed =
         executable.empty() ? std::string() : (fs::path(executable) / TALVERA_DATA_FROM_BIN).lexically_normal().string();
+    std::error_code error;
+    const std::string working = fs::current_path(error).string();
     const std::vector<std::string> tried =
-        data_dir_candidates(explicit_folder, executable, installed, std::getenv("XDG_DATA_DIRS"));
+        data_dir_candidates(explicit_folder, working, executable, installed, std::getenv("XDG_DATA_DIRS"));
     for (const std::string& folder : tried)
         if (data_dir_holds_show(folder) && ::chdir(folder.c_str()) == 0) return true;
     std::string places;
