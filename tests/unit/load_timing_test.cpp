@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -55,7 +57,8 @@ TEST(load_timing, report_and_frame_times_options) {
     std::string error;
     ASSERT_TRUE(options_parse(6, argv, cl, error)) << error;
     EXPECT_TRUE(cl.load_report);
-    EXPECT_EQ(cl.frame_times, "times.txt");
+    // A path of the user's is taken from where the program was started.
+    EXPECT_EQ(cl.frame_times, (std::filesystem::current_path() / "times.txt").string());
     const char* missing[] = {"talvera", "--frame-times"};
     EXPECT_FALSE(options_parse(2, missing, cl, error));
     EXPECT_NE(error.find("--frame-times"), std::string::npos) << error;
