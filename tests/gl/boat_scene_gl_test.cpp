@@ -12,6 +12,7 @@
 
 #include "base/show_config.h"
 #include "gl_fixture.h"
+#include "scene_gl_fixture.h"
 #include "png_io.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
@@ -78,11 +79,7 @@ protected:
         // The window's initial state, as the program's GL set-up leaves it.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        g_screen.render_width = render_w;
-        g_screen.render_height = render_h;
-        create_render_target(g_render, 0, render_w, render_h, 4);
-        create_render_target(g_render, 1, render_w / 4, render_h / 4, 0);
-        create_render_target(g_render, 2, render_w / 2, render_h / 2, 0);
+        scene_gl::targets_create(render_w, render_h);
         char previous[4096];
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
         ASSERT_EQ(chdir(TALVERA_RUN_DIR), 0);

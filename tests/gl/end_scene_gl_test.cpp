@@ -14,6 +14,7 @@
 
 #include "base/show_config.h"
 #include "gl_fixture.h"
+#include "scene_gl_fixture.h"
 #include "png_io.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
@@ -80,11 +81,7 @@ protected:
 
     static void SetUpTestSuite() {
         gl_test::SetUpTestSuite();
-        g_screen.render_width = render_w;
-        g_screen.render_height = render_h;
-        create_render_target(g_render, 0, render_w, render_h, 4);
-        create_render_target(g_render, 1, render_w / 4, render_h / 4, 0);
-        create_render_target(g_render, 2, render_w / 2, render_h / 2, 0);
+        scene_gl::targets_create(render_w, render_h);
         if (!scene) {
             char previous[4096];
             ASSERT_NE(getcwd(previous, sizeof previous), nullptr);

@@ -11,6 +11,7 @@
 
 #include "base/show_config.h"
 #include "gl_fixture.h"
+#include "scene_gl_fixture.h"
 #include "png_io.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
@@ -22,47 +23,12 @@ namespace {
 
 constexpr int render_w = 480, render_h = 270;
 
-struct picture {
-    std::vector<unsigned char> rgba;
-    double mean() const {
-        double sum = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4) sum += (rgba[i] + rgba[i + 1] + rgba[i + 2]) / 3.0;
-        return rgba.empty() ? 0 : sum / (rgba.size() / 4);
-    }
-    double difference(const picture& other) const {
-        double sum = 0;
-        for (size_t i = 0; i < rgba.size(); ++i) sum += std::abs(int(rgba[i]) - int(other.rgba[i]));
-        return sum / double(rgba.size());
-    }
-};
+using scene_gl::picture;
 
-picture picture_read() {
-    picture out;
-    out.rgba.resize(size_t(render_w) * render_h * 4);
-    glBindTexture(GL_TEXTURE_2D, texture_name(g_render, 0));
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-    return out;
-}
+picture picture_read() { return scene_gl::picture_read(render_w, render_h); }
 
 void picture_write(const picture& pic, const std::string& name) {
-    const char* dir = std::getenv("TALVERA_RAIL_CAPTURE");
-    if (!dir) return;
-    png_io::write(std::string(dir) + "/" + name + ".png", png_io::from_gl(pic.rgba.data(), render_w, render_h, 4));
-}
-
-// Loads a scene from the run directory with the chain's render targets in place.
-template <class scene_type>
-bool scene_load(scene_type& scene) {
-    char previous[4096];
-    if (!getcwd(previous, sizeof previous) || chdir(TALVERA_RUN_DIR) != 0) return false;
-    frame_state loading{};
-    loading.sequence_mode = 0;  // also makes the scene create the targets' textures
-    g_render.current_frame_state = &loading;
-    scene.load_scene(g_render);
-    g_render.current_frame_state = nullptr;
-    // Loading leaves a target's resolve framebuffer bound; a frame starts on the window.
-    bind_screen(g_render);
-    return chdir(previous) == 0;
+    scene_gl::picture_write("TALVERA_RAIL_CAPTURE", name, pic, render_w, render_h);
 }
 
 class rail_scene_gl : public gl_test {
@@ -71,14 +37,10 @@ protected:
 
     static void SetUpTestSuite() {
         gl_test::SetUpTestSuite();
-        g_screen.render_width = render_w;
-        g_screen.render_height = render_h;
-        create_render_target(g_render, 0, render_w, render_h, 4);
-        create_render_target(g_render, 1, render_w / 4, render_h / 4, 0);
-        create_render_target(g_render, 2, render_w / 2, render_h / 2, 0);
+        scene_gl::targets_create(render_w, render_h);
         if (!scene) {
             scene = new part_rail();
-            ASSERT_TRUE(scene_load(*scene));
+            ASSERT_TRUE(scene_gl::scene_load(*scene));
         }
     }
 
@@ -150,7 +112,7 @@ TEST_F(rail_scene_gl, face_groups_are_compiled_into_their_lists) {
 
 TEST_F(rail_scene_gl, hand_over_at_65_draws_nothing_and_starts_the_boat_scene) {
     part_boat boat;
-    ASSERT_TRUE(scene_load(boat));
+    ASSERT_TRUE(scene_gl::scene_load(boat));
     const picture before = frame_at(64.9);
 
     frame_state& fs = g_frame_state;
