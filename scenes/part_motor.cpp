@@ -294,19 +294,7 @@ frame_finish part_motor::draw(render_context& ctx, double t) {
 
     // Main pass: every object is drawn in its own coordinates with its transform handed to the
     // vertex program through the texture matrix.
-    glEnable(GL_DEPTH_TEST);
-    glPushMatrix();
-    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
-    glDrawBuffers(2, buffers);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65, aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    disable_programs(ctx);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    main_pass_begin(ctx, 65);
     const int n = motor_room_base(t, ctx.camera.eye.x);
     random15_seed(4233342u);
 

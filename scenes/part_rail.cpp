@@ -380,25 +380,11 @@ frame_finish part_rail::draw(render_context& ctx, double t) {
     const rail_tremor_result tremor = rail_tremor_apply(t, tremor_path, ctx.camera);
     camera_rig_set(ctx.light, 0, 0, 30, 0, 0, 0, 0, 1, 0);
 
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     draw_sky(ctx, t);
 
     // Main pass: every object is drawn in world coordinates with its own transform handed to
     // the vertex program through the texture matrix.
-    glEnable(GL_DEPTH_TEST);
-    glPushMatrix();
-    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
-    glDrawBuffers(2, buffers);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65, aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    disable_programs(ctx);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    main_pass_begin(ctx, 65);
 
     // What the lead wagon leaves for the fire band, the front light and the streaks.
     const rail_lead lead = rail_lead_at(t);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/random15.h"
+#include "base/show_config.h"
 #include "geometry/debris.h"
 #include "geometry/recorded_path.h"
 #include "platform/gl_api.h"
@@ -36,6 +37,24 @@ void object_matrix_hand_over(render_context& ctx, int p) {
 }
 
 void object_matrix_end() { glPopMatrix(); }
+
+void main_pass_begin(render_context& ctx, double field_of_view) {
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    const double aspect = h > 0 ? double(w) / h : 1.0;
+    glEnable(GL_DEPTH_TEST);
+    glPushMatrix();
+    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
+    glDrawBuffers(2, buffers);
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(ctx.fov_offset + field_of_view, aspect, ctx.z_near, ctx.z_far);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    disable_programs(ctx);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+}
 
 void camera_look(const render_context& ctx) {
     glMatrixMode(GL_TEXTURE);

@@ -33,6 +33,11 @@ void object_matrix_hand_over(render_context& ctx, int p);
 void object_matrix_end();
 // Texture and modelview matrices to identity, then the viewer's look-at.
 void camera_look(const render_context& ctx);
+// Starts a scene's main pass into both colour outputs of the bound target: depth test on, the
+// modelview matrix pushed (the caller pops it at the end of the pass) and set to identity, the
+// viewport at the render size, a perspective of ctx.fov_offset + field_of_view degrees over the
+// near and far planes of ctx, programs off, culling and blending off.
+void main_pass_begin(render_context& ctx, double field_of_view);
 
 // Grey points on a sphere (or its upper half) around `centre`, reseeded with `seed` so every
 // frame draws the same sky. Each star draws `discards` unused numbers, then its grey level
