@@ -29,7 +29,7 @@ const required_feature required[] = {
      "GL_ARB_separate_shader_objects", nullptr},
 };
 
-constexpr int effect_glsl_version = 120;  // the effect files' "#version 120"
+constexpr int effect_glsl_version = 130;  // the newest "#version" of the effect files
 
 }  // namespace
 
@@ -62,7 +62,7 @@ std::string gl_missing_feature(const gl_capabilities& caps) {
     }
     if (caps.glsl_version < effect_glsl_version) {
         char text[96];
-        std::snprintf(text, sizeof text, "GLSL 1.20 for the effect files (this context has %d.%02d)",
+        std::snprintf(text, sizeof text, "GLSL 1.30 for the effect files (this context has %d.%02d)",
                       caps.glsl_version / 100, caps.glsl_version % 100);
         return text;
     }

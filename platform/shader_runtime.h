@@ -10,7 +10,7 @@
 // sampler parameters get a texture unit of their own per program (declaration order from unit 0)
 // and their texture is bound to that unit when the parameter is enabled.
 //
-// Source files are GLSL for the compatibility profile (#version 120 or "#version 4xx
+// Source files are GLSL for the compatibility profile (#version 120, 130 or "#version 4xx
 // compatibility"; gl_Vertex, gl_MultiTexCoord0, gl_TexCoord[] and gl_FragData[] are available).
 // Between a vertex and a fragment program use the built-in varyings (gl_TexCoord[n], gl_FrontColor)
 // or explicit layout locations: separately linked stages do not match user varyings reliably.

@@ -66,6 +66,27 @@ void load_identities() {
     glLoadIdentity();
 }
 
+// One full-screen quad of program into whatever framebuffer is bound, with its samplers set as
+// the pass's texture arguments say.
+void draw_pass(render_context& ctx, int program, int width, int height, int32_t source,
+               int32_t second, int32_t third) {
+    glPushMatrix();
+    glViewport(0, 0, width, height);
+    load_identities();
+    glColor3f(1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    if (second >= 0 && third < 0) {
+        set_two_samplers(ctx, program, source, second);
+    } else if (second >= 0 && third >= 0) {
+        set_three_samplers(ctx, program, source, second, third);
+    } else if (second < 0 && third < 0) {
+        set_one_sampler(ctx, program, source);
+    }
+    // (second < 0, third >= 0 sets no sampler; no caller asks for it.)
+    draw_billboard(0, 1, 1, true);
+    glPopMatrix();
+}
+
 }  // namespace
 
 void post_process(render_context& ctx, int program, int target, int pass_count, int width,
@@ -73,27 +94,14 @@ void post_process(render_context& ctx, int program, int target, int pass_count, 
                   int32_t third) {
     for (int pass = 0; pass < pass_count; ++pass) {
         enable_programs(ctx);
-        glPushMatrix();
-        glViewport(0, 0, width, height);
-        bind_pass_target(ctx, target);
-        load_identities();
-        glColor3f(1, 1, 1);
-        glEnable(GL_TEXTURE_2D);
-
-        int32_t source = pass == 0 ? first_source : repeat_source;
-        if (second >= 0 && third < 0) {
-            set_two_samplers(ctx, program, source, second);
-        } else if (second >= 0 && third >= 0) {
-            set_three_samplers(ctx, program, source, second, third);
-        } else if (second < 0 && third < 0) {
-            set_one_sampler(ctx, program, source);
-        }
-        // (second < 0, third >= 0 sets no sampler; no caller asks for it.)
-
-        draw_billboard(0, 1, 1, true);
-        glPopMatrix();
-        // The copy writes the target's texture after the pass, so the next pass may read it.
-        resolve_pass_target(ctx, target, width, height);
+        const int32_t source = pass == 0 ? first_source : repeat_source;
+        // A pass that reads the texture it writes draws into the target's spare instead.
+        const bool samples_own = target_texture_is(ctx, target, source) ||
+                                 target_texture_is(ctx, target, second) ||
+                                 target_texture_is(ctx, target, third);
+        begin_pass_target(ctx, target, samples_own);
+        draw_pass(ctx, program, width, height, source, second, third);
+        end_pass_target(ctx, target, samples_own);
         bind_screen(ctx);
         check_gl("post_process", program);
     }
@@ -113,31 +121,23 @@ void compositor_blur_combine(render_context& ctx, const compositor_programs& fx,
                  -1, -1);
 }
 
-void compositor_present(render_context& ctx, int32_t texture, int width, int height, float r,
-                        float g, float b) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glPushMatrix();
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, texture);
-    glColor3f(r, g, b);
-    draw_billboard(0, 1, 1, true);
-    glPopMatrix();
-    glDisable(GL_BLEND);
-    glFlush();
-    check_gl("present", -1);
-}
-
 void compositor_finish(render_context& ctx, const compositor_programs& fx, int width, int height,
                        float r, float g, float b) {
-    post_process(ctx, fx.final_pass, full_target, 1, width, height, picture_slot, picture_slot,
-                 blur_slot, -1);
-    compositor_present(ctx, picture_slot, width, height, r, g, b);
+    // The final pass draws straight onto the window, its picture multiplied by (r, g, b) and
+    // added by the blending: what drawing it into A and then adding A in that colour would give,
+    // without the second full-size pass.
+    bind_screen(ctx);
+    glEnable(GL_BLEND);
+    glBlendColor(r, g, b, 1);
+    glBlendFunc(GL_CONSTANT_COLOR, GL_ONE);
+    enable_programs(ctx);
+    draw_pass(ctx, fx.final_pass, width, height, picture_slot, blur_slot, -1);
+    disable_programs(ctx);
+    glBlendColor(0, 0, 0, 0);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_BLEND);
+    glFlush();
+    check_gl("final pass", fx.final_pass);
 }
 
 void compositor_chain(render_context& ctx, const compositor_programs& fx, int width, int height,

@@ -1,7 +1,7 @@
 // The post-processing compositor: full-screen passes of a fragment program from one or more
 // texture slots into a render target, and the fixed chain that ends every scene frame (blur at
 // half size, combine with the sharp picture and the second colour output, blur six times, the
-// final bend-and-fade pass, then the result added onto the window).
+// final bend-and-fade pass, whose picture is added onto the window).
 //
 // Texture slots of the chain: A = 0 (picture, target 0 attachment 0), C = 11 (second output,
 // target 0 attachment 1), B = 3 (blur, target 2 attachment 0). Render targets 0 (W x H, two
@@ -16,8 +16,8 @@
 
 struct render_context;
 
-// pass_count passes of program into target (its single-sample pass framebuffer, then copied
-// into the target's attachment-0 texture); pass 0 reads first_source, later passes
+// pass_count passes of program into target's attachment-0 texture (the slot names each pass's
+// result as soon as it is drawn, see begin_pass_target); pass 0 reads first_source, later passes
 // repeat_source. second and third are texture slots for "decal2" and "decal3", -1 for none.
 // A pass count of 0 draws nothing but still disables the programs.
 void post_process(render_context& ctx, int program, int target, int pass_count, int width,
@@ -37,12 +37,10 @@ struct compositor_programs {
 // blur six times.
 void compositor_blur_combine(render_context& ctx, const compositor_programs& fx, int width,
                              int height);
-// The final pass into target 0, then the additive full-screen quad of texture A in colour
-// (r, g, b) onto the window; blending off and glFlush at the end.
+// The final pass, drawn onto the window with its picture multiplied by (r, g, b) and added to
+// what is there (the window is black unless the scene drew on it); blending off, the blend
+// function left at (ONE, ONE), and glFlush at the end. Texture A keeps the combined picture.
 void compositor_finish(render_context& ctx, const compositor_programs& fx, int width, int height,
                        float r = 1, float g = 1, float b = 1);
-// Only the additive present step: texture slot `texture` (normally A) modulated by (r, g, b).
-void compositor_present(render_context& ctx, int32_t texture, int width, int height, float r,
-                        float g, float b);
 void compositor_chain(render_context& ctx, const compositor_programs& fx, int width, int height,
                       double right_v, double up_v, double alpha);

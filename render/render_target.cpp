@@ -2,6 +2,8 @@
 
 #include "platform/gl_api.h"
 
+#include <utility>
+
 #include "render/render_context.h"
 #include "render/texture_loader.h"
 
@@ -47,19 +49,12 @@ void create_render_target(render_context& ctx, int32_t slot, int32_t width, int3
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                               ctx.rt_depth[s]);
 
-    // Full-screen passes give every sample of a pixel the same value, so a multisampled target
-    // gets a single-sample colour buffer for them: a quarter of the memory traffic, same picture.
-    ctx.rt_pass_colour[s] = 0;
-    ctx.rt_pass_fbo[s] = fbo;
-    if (samples > 1) {
-        make_renderbuffer(ctx.rt_pass_colour[s], 0, GL_RGBA8, width, height);
-        GLuint pass_fbo = 0;
-        glGenFramebuffers(1, &pass_fbo);
-        ctx.rt_pass_fbo[s] = pass_fbo;
-        glBindFramebuffer(GL_FRAMEBUFFER, pass_fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  ctx.rt_pass_colour[s]);
-    }
+    // Full-screen passes draw into textures, not into these buffers: see begin_pass_target.
+    GLuint pass_fbo = 0;
+    glGenFramebuffers(1, &pass_fbo);
+    ctx.rt_pass_fbo[s] = pass_fbo;
+    ctx.rt_pass_texture[s] = 0;
+    for (int32_t& attached : ctx.rt_attached_slot[s]) attached = -1;
 
     GLuint resolve = 0;
     glGenFramebuffers(1, &resolve);
@@ -71,9 +66,28 @@ uint32_t attach_target_texture(render_context& ctx, int32_t target_slot, int32_t
                                int32_t texture_slot) {
     const int32_t s = render_target_clamp_slot(target_slot);
     const int32_t a = clamp_int(attachment, 0, 2);
+    const GLuint texture = texture_name(ctx, texture_slot);
+    ctx.rt_attached_slot[s][a] = texture_slot_index(ctx, texture_slot);
+    // The pass framebuffer shares attachments 1 and 2, so that after the two trade places the
+    // resolve framebuffer is whole again; its attachment 0 is the spare, made to match.
+    glBindFramebuffer(GL_FRAMEBUFFER, ctx.rt_pass_fbo[s]);
+    if (a == 0) {
+        GLint w = 0, h = 0;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        if (ctx.rt_pass_texture[s] == 0) glGenTextures(1, &ctx.rt_pass_texture[s]);
+        glBindTexture(GL_TEXTURE_2D, ctx.rt_pass_texture[s]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               ctx.rt_pass_texture[s], 0);
+    } else {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, colour_attachments[a], GL_TEXTURE_2D, texture, 0);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, ctx.rt_resolve_fbo[s]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, colour_attachments[a], GL_TEXTURE_2D,
-                           texture_name(ctx, texture_slot), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, colour_attachments[a], GL_TEXTURE_2D, texture, 0);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER);
 }
 
@@ -100,19 +114,27 @@ void resolve_render_target(render_context& ctx, int32_t slot, int32_t width, int
     }
 }
 
-void bind_pass_target(render_context& ctx, int32_t slot) {
+bool target_texture_is(const render_context& ctx, int32_t target_slot, int32_t texture_slot) {
+    return texture_slot >= 0 &&
+           ctx.rt_attached_slot[render_target_clamp_slot(target_slot)][0] ==
+               texture_slot_index(ctx, texture_slot);
+}
+
+void begin_pass_target(render_context& ctx, int32_t slot, bool samples_own_texture) {
     const int32_t s = render_target_clamp_slot(slot);
-    glBindFramebuffer(GL_FRAMEBUFFER, ctx.rt_pass_fbo[s]);
+    glBindFramebuffer(GL_FRAMEBUFFER,
+                      samples_own_texture ? ctx.rt_pass_fbo[s] : ctx.rt_resolve_fbo[s]);
     glDrawBuffers(1, colour_attachments);
 }
 
-void resolve_pass_target(render_context& ctx, int32_t slot, int32_t width, int32_t height) {
+void end_pass_target(render_context& ctx, int32_t slot, bool samples_own_texture) {
     const int32_t s = render_target_clamp_slot(slot);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, ctx.rt_pass_fbo[s]);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ctx.rt_resolve_fbo[s]);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const int32_t own = ctx.rt_attached_slot[s][0];
+    if (!samples_own_texture || own < 0) return;
+    // The spare now holds the pass's picture: it becomes the slot's texture and attachment 0,
+    // and the texture the pass read becomes the spare.
+    std::swap(ctx.texture_names[size_t(own)], ctx.rt_pass_texture[s]);
+    std::swap(ctx.rt_resolve_fbo[s], ctx.rt_pass_fbo[s]);
 }
 
 void bind_screen(render_context& ctx) { glBindFramebuffer(GL_FRAMEBUFFER, 0); }

@@ -1,10 +1,10 @@
 // Off-screen render targets: each slot 0..15 of the render context is a pair of framebuffers, a
 // drawing framebuffer built from two RGBA8 colour renderbuffers and a DEPTH_COMPONENT24
 // renderbuffer (all with the target's sample count), and a resolve framebuffer whose colour
-// attachments are textures that later passes sample. A multisampled target also has a pass
-// framebuffer: one single-sample RGBA8 colour buffer for full-screen post-processing passes,
-// which give every sample of a pixel the same value anyway (a target of 0 or 1 samples uses its
-// drawing framebuffer for passes).
+// attachments are textures that later passes sample. Full-screen post-processing passes draw
+// into those textures directly (a quad that covers every pixel gains nothing from samples or a
+// copy), through a third framebuffer that holds a spare texture for passes that read their own
+// target (see begin_pass_target).
 //
 // Use: create_render_target once per slot at start-up, attach_target_texture for the textures
 // (made by create_noise_texture at the target's size), then per frame bind_render_target, draw,
@@ -44,11 +44,13 @@ void bind_render_target(render_context& ctx, int32_t slot, int32_t buffer_count)
 // resolved. Leaves the two framebuffers bound for reading and drawing.
 void resolve_render_target(render_context& ctx, int32_t slot, int32_t width, int32_t height,
                            int32_t colour_count);
-// Binds the pass framebuffer (one draw buffer, no depth) for a full-screen pass; its colour
-// buffer is independent of the drawing framebuffer's attachment 0 on a multisampled target.
-void bind_pass_target(render_context& ctx, int32_t slot);
-// Copies the pass framebuffer's colour into attachment 0 of the resolve framebuffer, rectangle
-// (0, 0, width, height); leaves the two framebuffers bound for reading and drawing.
-void resolve_pass_target(render_context& ctx, int32_t slot, int32_t width, int32_t height);
+// Whether texture_slot is the texture attached as colour attachment 0 of the target.
+bool target_texture_is(const render_context& ctx, int32_t target_slot, int32_t texture_slot);
+// A full-screen pass draws straight into the target's attachment-0 texture (one draw buffer, no
+// depth). A pass that also samples that texture draws into a spare texture of the same size
+// instead, and end_pass_target then swaps the two: the texture slot and the resolve framebuffer
+// name the pass's picture from then on, and the old texture becomes the spare.
+void begin_pass_target(render_context& ctx, int32_t slot, bool samples_own_texture);
+void end_pass_target(render_context& ctx, int32_t slot, bool samples_own_texture);
 // Returns drawing to the window (framebuffer 0).
 void bind_screen(render_context& ctx);

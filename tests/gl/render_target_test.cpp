@@ -128,45 +128,68 @@ TEST_F(render_target, two_draw_buffers_of_a_multisampled_target_resolve_into_bot
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(render_target, passes_draw_single_sample_and_copy_into_attachment_0) {
+TEST_F(render_target, passes_draw_into_the_slot_texture_and_a_pass_that_reads_it_swaps_in_the_spare) {
     const int w = 64, h = 32;
     create_render_target(*ctx, 0, w, h, 4);
-    create_render_target(*ctx, 2, w / 2, h / 2, 0);
-    // Only the multisampled target needs its own pass framebuffer.
-    EXPECT_NE(ctx->rt_pass_fbo[0], ctx->rt_multisample_fbo[0]);
-    EXPECT_EQ(renderbuffer_param(ctx->rt_pass_colour[0], GL_RENDERBUFFER_SAMPLES), 0);
-    EXPECT_EQ(renderbuffer_param(ctx->rt_pass_colour[0], GL_RENDERBUFFER_WIDTH), w);
-    EXPECT_EQ(ctx->rt_pass_fbo[2], ctx->rt_multisample_fbo[2]);
-
     create_noise_texture(*ctx, 0, w, h);
     create_noise_texture(*ctx, 11, w, h);
     attach_target_texture(*ctx, 0, 0, 0);
     attach_target_texture(*ctx, 0, 1, 11);
-    // The scene's picture in the drawing framebuffer, then a pass of another colour.
-    bind_render_target(*ctx, 0, 2);
-    glViewport(0, 0, w, h);
+    EXPECT_TRUE(target_texture_is(*ctx, 0, 0));
+    EXPECT_FALSE(target_texture_is(*ctx, 0, 11));
+    EXPECT_FALSE(target_texture_is(*ctx, 0, -1));
+
     const GLfloat scene[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     const GLfloat pass[4] = {1.0f, 0.0f, 0.5f, 1.0f};
-    glClearBufferfv(GL_COLOR, 0, scene);
-    glClearBufferfv(GL_COLOR, 1, scene);
-    resolve_render_target(*ctx, 0, w, h, 2);
-    bind_pass_target(*ctx, 0);
-    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), GLint(ctx->rt_pass_fbo[0]));
+    const GLfloat second_scene[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    auto draw_scene = [&](const GLfloat* colour) {
+        bind_render_target(*ctx, 0, 2);
+        glViewport(0, 0, w, h);
+        glClearBufferfv(GL_COLOR, 0, colour);
+        glClearBufferfv(GL_COLOR, 1, colour);
+        resolve_render_target(*ctx, 0, w, h, 2);
+    };
+    struct rgb { unsigned char r, g, b; };
+    auto expect_slots = [&](const char* when, rgb a, rgb c) {
+        const struct { int slot; rgb want; } expected[] = {{0, a}, {11, c}};
+        for (const auto& e : expected) {
+            const std::vector<unsigned char> px = texture_rgba(texture_name(*ctx, e.slot), w, h);
+            const unsigned char want[3] = {e.want.r, e.want.g, e.want.b};
+            for (size_t i = 0; i < px.size(); i += 4)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_NEAR(px[i + size_t(k)], want[k], 1)
+                        << when << ", slot " << e.slot << " byte " << i;
+        }
+    };
+    const rgb green{0, 255, 0}, pink{255, 0, 128}, blue{0, 0, 255};
+
+    // A pass that does not read the target's own texture draws straight into it.
+    draw_scene(scene);
+    const GLuint picture = texture_name(*ctx, 0);
+    begin_pass_target(*ctx, 0, false);
     EXPECT_EQ(integer(GL_DRAW_BUFFER0), GLint(GL_COLOR_ATTACHMENT0));
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     glClearBufferfv(GL_COLOR, 0, pass);
-    resolve_pass_target(*ctx, 0, w, h);
+    end_pass_target(*ctx, 0, false);
     bind_screen(*ctx);
+    EXPECT_EQ(texture_name(*ctx, 0), picture);
+    expect_slots("pass into the texture", pink, green);
 
-    const struct { int slot; unsigned char rgba[4]; } expected[] = {
-        {0, {255, 0, 128, 255}},  // the pass
-        {11, {0, 255, 0, 255}}};  // the scene's second output, not touched by the pass
-    for (const auto& e : expected) {
-        const std::vector<unsigned char> px = texture_rgba(texture_name(*ctx, e.slot), w, h);
-        for (size_t i = 0; i < px.size(); i += 4)
-            for (int c = 0; c < 4; ++c)
-                ASSERT_NEAR(px[i + size_t(c)], e.rgba[c], 1) << "slot " << e.slot << " byte " << i;
-    }
+    // One that reads it draws into the spare, which then becomes the slot's texture.
+    draw_scene(scene);
+    begin_pass_target(*ctx, 0, true);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glClearBufferfv(GL_COLOR, 0, pass);
+    end_pass_target(*ctx, 0, true);
+    bind_screen(*ctx);
+    EXPECT_NE(texture_name(*ctx, 0), picture);
+    EXPECT_EQ(ctx->rt_pass_texture[0], picture);
+    EXPECT_TRUE(target_texture_is(*ctx, 0, 0));
+    expect_slots("pass into the spare", pink, green);
+
+    // After the swap the scene's resolve still fills both slots.
+    draw_scene(second_scene);
+    expect_slots("resolve after the swap", blue, blue);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

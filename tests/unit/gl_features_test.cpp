@@ -25,7 +25,7 @@ TEST(gl_features, the_first_missing_feature_is_named) {
         {"3.3 with the extension", context(33, {"GL_ARB_separate_shader_objects"}), ""},
         {"3.3 without it", context(33), "separate shader objects"},
         {"2.1 with every extension",
-         context(21, {"GL_ARB_framebuffer_object", "GL_ARB_separate_shader_objects"}, 120), ""},
+         context(21, {"GL_ARB_framebuffer_object", "GL_ARB_separate_shader_objects"}, 130), ""},
         {"2.1 with old framebuffer extensions only",
          context(21, {"GL_EXT_framebuffer_object", "GL_ARB_separate_shader_objects"}, 120),
          "multisampled render targets"},
@@ -35,7 +35,7 @@ TEST(gl_features, the_first_missing_feature_is_named) {
          context(15, {"GL_ARB_framebuffer_object", "GL_ARB_separate_shader_objects"}, 110),
          "multiple draw buffers"},
         {"GLSL too old",
-         context(20, {"GL_ARB_framebuffer_object", "GL_ARB_separate_shader_objects"}, 110), "GLSL 1.20"},
+         context(20, {"GL_ARB_framebuffer_object", "GL_ARB_separate_shader_objects"}, 120), "GLSL 1.30"},
         {"core profile", context(45, {}, 450, false), "compatibility-profile"},
     };
     for (const auto& c : cases) {
