@@ -65,6 +65,8 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
         } else if (arg == "--fullscreen") {
             out.full_screen = true;
             out.windowed = false;
+        } else if (arg == "--no-antialias") {
+            out.no_antialias = true;
         } else if (arg == "--game") {
             out.game = true;
         } else if (arg == "--mute") {
@@ -184,6 +186,7 @@ void options_apply_screen(const command_line& options, launcher_settings& screen
     }
     if (options.windowed) screen.fullscreen = false;
     if (options.full_screen) screen.fullscreen = true;
+    if (options.no_antialias) screen.antialias = false;
 }
 
 const char* options_help_text() {
@@ -196,6 +199,8 @@ const char* options_help_text() {
            "  --windowed      run in a window\n"
            "  --fullscreen    run full screen in the chosen size\n"
            "  --size WxH      window and render size, e.g. 1280x720\n"
+           "  --no-antialias  draw the scenes without multisampling, as when \"Antialiased\" is\n"
+           "                  unticked in the launcher: a rougher edge, a faster frame\n"
            "  --game          play the game instead of the show\n"
            "  --jump N        start jump: 1..5 start the clock at 32.2, 74.1, 130, 209 or 296.88 s\n"
            "  --mute          no soundtrack (the clock then runs free)\n"

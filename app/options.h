@@ -18,6 +18,7 @@ struct command_line {
     bool no_launcher = false;  // --no-launcher: no dialog, 1280 x 720 windowed
     bool windowed = false;     // --windowed
     bool full_screen = false;  // --fullscreen
+    bool no_antialias = false; // --no-antialias: the launcher's "Antialiased" unticked
     bool has_size = false;     // --size WxH
     int width = 0, height = 0;
     bool game = false;         // --game: mode word -1

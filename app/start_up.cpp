@@ -41,8 +41,9 @@ bool run_start_up() {
     glGetError();
 
     const int32_t w = g_screen.render_width, h = g_screen.render_height;
-    // Target 0 is multisampled whether or not antialiasing was chosen.
-    create_render_target(g_render, 0, w, h, 4);
+    // The scenes draw into target 0: four samples a pixel when the launcher's "Antialiased" is
+    // ticked (the default), one when it is not.
+    create_render_target(g_render, 0, w, h, g_screen.antialias ? 4 : 0);
     create_render_target(g_render, 1, w / 4, h / 4, 0);
     create_render_target(g_render, 2, w / 2, h / 2, 0);
     // Creating a target leaves its resolve framebuffer bound; the loading screen draws on the window.

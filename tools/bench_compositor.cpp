@@ -3,7 +3,8 @@
 // the finished picture, finished on the GPU). scripts/bench prints it beside the scenes.
 //
 // Usage, from the run directory (it reads cgeffects/):
-//   bench_compositor [frames] [WxH] [out-file]
+//   bench_compositor [frames] [WxH] [out-file] [samples]
+// samples is the scene target's sample count: 4 as with antialiasing (the default), 0 without.
 // Writes one line per frame, "frame clock floor milliseconds", like --frame-times; the first
 // few frames (shader warm-up) are run but not written.
 #include "platform/gl_api.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_compositor: size like 1280x720, not %s\n", argv[2]);
         return 2;
     }
+    const int samples = argc > 4 ? std::atoi(argv[4]) : 4;
     FILE* out = argc > 3 ? std::fopen(argv[3], "w") : stdout;
     if (!out) {
         std::fprintf(stderr, "bench_compositor: cannot write %s\n", argv[3]);
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
     // The targets and attachments a scene sets up, and the motor scene's three chain programs.
     render_context& ctx = g_render;
     init_cg(ctx);
-    create_render_target(ctx, 0, w, h, 4);
+    create_render_target(ctx, 0, w, h, samples);
     create_render_target(ctx, 1, w / 4, h / 4, 0);
     create_render_target(ctx, 2, w / 2, h / 2, 0);
     create_noise_texture(ctx, 0, w, h);

@@ -95,10 +95,10 @@ struct options_case {
 
 TEST(options, parse_and_apply) {
     const char* argv[] = {"talvera", "--no-launcher", "--size", "800x450", "--jump", "3",
-                          "--mute", "--game", "--fullscreen", "--speed", "4"};
+                          "--mute", "--game", "--fullscreen", "--speed", "4", "--no-antialias"};
     command_line cl;
     std::string error;
-    ASSERT_TRUE(options_parse(11, argv, cl, error)) << error;
+    ASSERT_TRUE(options_parse(12, argv, cl, error)) << error;
     show_config config;
     options_apply_switches(cl, config);
     EXPECT_FALSE(config.show_dialog);
@@ -113,6 +113,7 @@ TEST(options, parse_and_apply) {
     EXPECT_EQ(screen.render_width, 800);
     EXPECT_EQ(screen.render_height, 450);
     EXPECT_TRUE(screen.fullscreen);
+    EXPECT_FALSE(screen.antialias);
 
     // No options: everything as shipped.
     const char* bare[] = {"talvera"};
