@@ -2,6 +2,7 @@
 
 #include "platform/gl_api.h"
 #include <png.h>
+#include <zlib.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -300,7 +301,12 @@ bool write_png_rgb(const std::string& file_name, const uint8_t* rgb, int width, 
         return false;
     }
     png_init_io(png, f);
-    png_set_compression_level(png, 3);
+    // Each row filtered against the one above and run-length coded: on a 1280x720 frame of the
+    // show this writes in about a third of the time of libpng's adaptive filters at level 3
+    // (23 against 65 ms), and the file comes out smaller (645 against 678 KB). The encoding
+    // shares the machine's cores with the drawing, so its cost is the capture's.
+    png_set_filter(png, 0, PNG_FILTER_UP);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
