@@ -15,9 +15,15 @@ namespace {
 constexpr int32_t picture_slot = 0;        // A: target 0, attachment 0
 constexpr int32_t second_output_slot = 11; // C: target 0, attachment 1
 constexpr int32_t blur_slot = 3;           // B: target 2, attachment 0
+constexpr int32_t glow_slot = 2;           // the quarter-size glow: target 1, attachment 0
 constexpr int full_target = 0;
+constexpr int quarter_target = 1;
 constexpr int half_target = 2;
-constexpr int blur_repeats = 6;
+// The combined picture is blurred six times for the glow: once into B at half size, then five
+// times at a quarter size, where the blur's taps (a fixed share of the picture's width apart)
+// cover the same ground at a quarter of the cost. The glow comes out within a few levels of six
+// half-size passes.
+constexpr int glow_quarter_repeats = 5;
 
 void check_gl(const char* where, int program) {
 #ifndef NDEBUG
@@ -117,8 +123,9 @@ void compositor_blur_combine(render_context& ctx, const compositor_programs& fx,
     post_process(ctx, fx.blur, half_target, 1, half_w, half_h, picture_slot, blur_slot, -1, -1);
     post_process(ctx, fx.combine, full_target, 1, width, height, picture_slot, picture_slot,
                  blur_slot, second_output_slot);
-    post_process(ctx, fx.blur, half_target, blur_repeats, half_w, half_h, picture_slot, blur_slot,
-                 -1, -1);
+    post_process(ctx, fx.blur, half_target, 1, half_w, half_h, picture_slot, blur_slot, -1, -1);
+    post_process(ctx, fx.blur, quarter_target, glow_quarter_repeats, width / 4, height / 4,
+                 blur_slot, glow_slot, -1, -1);
 }
 
 void compositor_finish(render_context& ctx, const compositor_programs& fx, int width, int height,
@@ -131,7 +138,7 @@ void compositor_finish(render_context& ctx, const compositor_programs& fx, int w
     glBlendColor(r, g, b, 1);
     glBlendFunc(GL_CONSTANT_COLOR, GL_ONE);
     enable_programs(ctx);
-    draw_pass(ctx, fx.final_pass, width, height, picture_slot, blur_slot, -1);
+    draw_pass(ctx, fx.final_pass, width, height, picture_slot, glow_slot, -1);
     disable_programs(ctx);
     glBlendColor(0, 0, 0, 0);
     glBlendFunc(GL_ONE, GL_ONE);

@@ -1,11 +1,12 @@
 // The post-processing compositor: full-screen passes of a fragment program from one or more
 // texture slots into a render target, and the fixed chain that ends every scene frame (blur at
-// half size, combine with the sharp picture and the second colour output, blur six times, the
-// final bend-and-fade pass, whose picture is added onto the window).
+// half size, combine with the sharp picture and the second colour output, blur six times into
+// the glow, the final bend-and-fade pass, whose picture is added onto the window).
 //
 // Texture slots of the chain: A = 0 (picture, target 0 attachment 0), C = 11 (second output,
-// target 0 attachment 1), B = 3 (blur, target 2 attachment 0). Render targets 0 (W x H, two
-// colour outputs) and 2 (W/2 x H/2) must exist (render/render_target.h).
+// target 0 attachment 1), B = 3 (blur, target 2 attachment 0), G = 2 (glow, target 1 attachment
+// 0). Render targets 0 (W x H, two colour outputs), 1 (W/4 x H/4) and 2 (W/2 x H/2) must exist
+// (render/render_target.h).
 //
 // Leaves the window framebuffer bound, both programmable stages disabled, depth test and
 // blending off. Nothing here fails at run time: a program slot that did not compile draws
@@ -33,11 +34,11 @@ struct compositor_programs {
     int combine = 0;
     int final_pass = 0;
 };
-// Steps 1 to 5: resolve target 0 (two colours), window bound, depth test off, blur, combine,
-// blur six times.
+// Resolve target 0 (two colours), window bound, depth test off, blur A into B, combine into A,
+// then the glow: A blurred into B, and B blurred five times at quarter size into G.
 void compositor_blur_combine(render_context& ctx, const compositor_programs& fx, int width,
                              int height);
-// The final pass, drawn onto the window with its picture multiplied by (r, g, b) and added to
+// The final pass (A and the glow G), drawn onto the window with its picture multiplied by (r, g, b) and added to
 // what is there (the window is black unless the scene drew on it); blending off, the blend
 // function left at (ONE, ONE), and glFlush at the end. Texture A keeps the combined picture.
 void compositor_finish(render_context& ctx, const compositor_programs& fx, int width, int height,

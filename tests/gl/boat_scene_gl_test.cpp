@@ -41,7 +41,8 @@ struct picture {
     }
 };
 
-// The final picture of the compositor (texture A), before the presenting quad's fade.
+// The scene's combined picture (texture A), which the final pass bends, fades and adds onto the
+// window.
 picture composited_read() {
     picture out;
     out.width = render_w;

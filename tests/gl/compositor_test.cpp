@@ -89,12 +89,16 @@ protected:
         ctx = std::make_unique<render_context>();
         testing::internal::CaptureStdout();
         init_cg(*ctx);
-        // Targets 0 (two outputs, multisampled) and 2 (half size) as start-up makes them.
+        // Targets 0 (two outputs, multisampled), 1 (quarter size) and 2 (half size) as start-up
+        // makes them.
         create_render_target(*ctx, 0, W, H, 4);
         create_noise_texture(*ctx, 0, W, H);
         attach_target_texture(*ctx, 0, 0, 0);
         create_noise_texture(*ctx, 11, W, H);
         attach_target_texture(*ctx, 0, 1, 11);
+        create_render_target(*ctx, 1, W / 4, H / 4, 0);
+        create_noise_texture(*ctx, 2, W / 4, H / 4);
+        attach_target_texture(*ctx, 1, 0, 2);
         create_render_target(*ctx, 2, W / 2, H / 2, 1);
         create_noise_texture(*ctx, 3, W / 2, H / 2);
         attach_target_texture(*ctx, 2, 0, 3);
@@ -151,7 +155,7 @@ protected:
     compositor_programs fx{23, 27, 31};
 };
 
-TEST_F(compositor_test, the_chain_blurs_at_half_size_and_ends_with_a_visible_picture) {
+TEST_F(compositor_test, the_chain_blurs_at_half_and_quarter_size_and_ends_with_a_visible_picture) {
     load_chain_effects();
     draw_test_picture();
     // What the scene drew, resolved on its own for comparison.
@@ -165,17 +169,24 @@ TEST_F(compositor_test, the_chain_blurs_at_half_size_and_ends_with_a_visible_pic
     glClear(GL_COLOR_BUFFER_BIT);
     compositor_chain(*ctx, fx, W, H, 0.004, -0.003, 0.2);
     picture blur = texture_picture(*ctx, 3);
+    picture glow = texture_picture(*ctx, 2);
     picture out = window_picture();
     blur.save("chain_blur.png");
+    glow.save("chain_glow.png");
     out.save("chain_final.png");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     ASSERT_EQ(blur.width, W / 2);
     ASSERT_EQ(blur.height, H / 2);
-    // Over the same distance in the picture (4 full-size pixels = 2 half-size pixels) the blur is
-    // far smoother than the checkerboard it came from, yet keeps its brightness.
-    EXPECT_LT(blur.roughness(2), 0.25 * input.roughness(4));
+    ASSERT_EQ(glow.width, W / 4);
+    ASSERT_EQ(glow.height, H / 4);
+    // Over the same distance in the picture (4 full-size pixels: 2 half-size pixels, 1
+    // quarter-size pixel) the half-size blur (one pass) is smoother than the checkerboard it came
+    // from, the glow (five passes more) far smoother; both keep its brightness.
+    EXPECT_LT(blur.roughness(2), input.roughness(4));
+    EXPECT_LT(glow.roughness(1), 0.1 * input.roughness(4));
     EXPECT_GT(blur.mean(), 0.5 * input.mean());
+    EXPECT_GT(glow.mean(), 0.5 * input.mean());
     // The final picture is neither black nor flat: the squares still show through.
     EXPECT_GT(out.mean(), 0.5 * input.mean());
     EXPECT_GT(out.roughness(4), 0.2 * input.roughness(4));

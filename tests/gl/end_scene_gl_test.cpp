@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/show_config.h"
@@ -140,12 +141,26 @@ TEST_F(end_scene_gl, titles_are_added_right_of_the_centre) {
         double t;
         bool shown;
     };
+    GLuint black = 0, black_too = 0;
+    for (GLuint* name : {&black, &black_too}) {
+        const unsigned char texel[4] = {0, 0, 0, 255};
+        glGenTextures(1, name);
+        glBindTexture(GL_TEXTURE_2D, *name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    }
     // Title 0 at full brightness, title 1 at full brightness, then no title (11.7 to 13).
     for (const title_case& c : {title_case{5.5, true}, title_case{9.4, true}, title_case{12.2, false}}) {
         SCOPED_TRACE(c.t);
         frame_at(c.t);
-        const picture shown = window_picture(), drawn = scene_picture();
-        // With the picture faded in, the window is the picture plus the title.
+        const picture shown = window_picture();
+        // The same frame with black title pictures: the window without the titles' light.
+        std::swap(g_render.texture_names[texture_slot_index(g_render, part_end::texture_title)], black);
+        std::swap(g_render.texture_names[texture_slot_index(g_render, part_end::texture_title + 1)], black_too);
+        frame_at(c.t);
+        const picture drawn = window_picture();
+        std::swap(g_render.texture_names[texture_slot_index(g_render, part_end::texture_title)], black);
+        std::swap(g_render.texture_names[texture_slot_index(g_render, part_end::texture_title + 1)], black_too);
+        // The titles are added onto the window where they stand, and nowhere else.
         double inside = 0, outside = 0;
         int n_in = 0, n_out = 0;
         for (int y = 0; y < render_h; ++y)
@@ -165,6 +180,8 @@ TEST_F(end_scene_gl, titles_are_added_right_of_the_centre) {
             EXPECT_LT(inside / n_in, 0.5);
         EXPECT_LT(outside / n_out, 0.5);
     }
+    glDeleteTextures(1, &black);
+    glDeleteTextures(1, &black_too);
 }
 
 TEST_F(end_scene_gl, effect_files_declare_the_parameters_the_scene_sets) {

@@ -25,8 +25,10 @@ constexpr int render_w = 480, render_h = 270;
 
 std::vector<unsigned char> picture_read() {
     std::vector<unsigned char> rgba(size_t(render_w) * render_h * 4);
-    glBindTexture(GL_TEXTURE_2D, texture_name(g_render, 0));
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, render_w, render_h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
 }
 

@@ -20,5 +20,6 @@ inline void require_gl_context(int width, int height) {
 
 class gl_test : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { require_gl_context(256, 256); }
+    // The window holds every test's render size: the compositor's final pass draws onto it.
+    static void SetUpTestSuite() { require_gl_context(1280, 720); }
 };

@@ -49,8 +49,10 @@ struct picture {
 picture picture_read() {
     picture out;
     out.rgba.resize(size_t(render_w) * render_h * 4);
-    glBindTexture(GL_TEXTURE_2D, texture_name(g_render, 0));
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, render_w, render_h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     return out;
 }
 
@@ -126,7 +128,7 @@ protected:
         ASSERT_NE(scene, nullptr);
     }
 
-    // Runs one frame of `s` that ends at local time t and returns the final picture (texture A).
+    // Runs one frame of `s` that ends at local time t and returns the final picture (the window).
     static picture frame_at(part_motor* s, double t) {
         frame_state& fs = g_frame_state;
         fs = frame_state{};

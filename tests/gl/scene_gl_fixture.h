@@ -60,12 +60,14 @@ bool scene_load(scene_type& scene) {
     return chdir(previous) == 0;
 }
 
-// The final picture of the last frame (texture slot 0).
+// The final picture of the last frame: what the window shows.
 inline picture picture_read(int width, int height) {
     picture out;
     out.rgba.resize(size_t(width) * size_t(height) * 4);
-    glBindTexture(GL_TEXTURE_2D, texture_name(g_render, 0));
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     return out;
 }
 

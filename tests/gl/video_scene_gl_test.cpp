@@ -80,8 +80,10 @@ protected:
         scene->run_frame(&dt, g_render, &fs);
         picture out;
         out.rgba.resize(size_t(render_w) * render_h * 4);
-        glBindTexture(GL_TEXTURE_2D, texture_name(g_render, 0));
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, render_w, render_h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
         if (const char* dir = std::getenv("TALVERA_VIDEO_CAPTURE"))
             png_io::write(std::string(dir) + "/video_" + std::to_string(int(t * 10 + 0.5)) + ".png",
                           png_io::from_gl(out.rgba.data(), render_w, render_h, 4));
