@@ -169,7 +169,7 @@ protected:
         g_screen.window_width = g_screen.render_width = W;
         g_screen.window_height = g_screen.render_height = H;
         g_screen.fullscreen = false;
-        // The launcher's antialiasing choice does not change target 0.
+        // "Antialiased" unticked: target 0 gets one sample a pixel instead of four.
         g_screen.antialias = false;
         start_up_loading_shown = on_loading_shown;
         opened_ = create_gl_window("talvera start-up test", W, H, 32, false);
@@ -205,7 +205,7 @@ int renderbuffer_samples(uint32_t name) {
 TEST_F(start_up_test, makes_the_three_targets_from_the_render_size) {
     const struct {
         int slot, width, height, samples;
-    } expected[] = {{0, 1366, 768, 4}, {1, 341, 192, 0}, {2, 683, 384, 0}};
+    } expected[] = {{0, 1366, 768, 0}, {1, 341, 192, 0}, {2, 683, 384, 0}};
     for (const auto& e : expected) {
         EXPECT_EQ(g_render.rt_width[e.slot], e.width) << "target " << e.slot;
         EXPECT_EQ(g_render.rt_height[e.slot], e.height) << "target " << e.slot;
