@@ -38,9 +38,10 @@ struct compositor_programs {
 // then the glow: A blurred into B, and B blurred five times at quarter size into G.
 void compositor_blur_combine(render_context& ctx, const compositor_programs& fx, int width,
                              int height);
-// The final pass (A and the glow G), drawn onto the window with its picture multiplied by (r, g, b) and added to
-// what is there (the window is black unless the scene drew on it); blending off, the blend
-// function left at (ONE, ONE), and glFlush at the end. Texture A keeps the combined picture.
+// The final pass (A and the glow G), drawn onto the window with its picture multiplied by
+// (r, g, b) and added to what is there (the window is black unless the scene drew on it);
+// blending off, the blend function left at (ONE, ONE), and glFlush at the end. Texture A keeps
+// the combined picture.
 void compositor_finish(render_context& ctx, const compositor_programs& fx, int width, int height,
                        float r = 1, float g = 1, float b = 1);
 void compositor_chain(render_context& ctx, const compositor_programs& fx, int width, int height,
