@@ -57,10 +57,7 @@ picture composited_read() {
 picture window_read() {
     picture out;
     out.width = out.height = window_side;
-    out.rgba.resize(size_t(window_side) * window_side * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, window_side, window_side, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    out.rgba = window_rgba(window_side, window_side);
     return out;
 }
 

@@ -23,14 +23,7 @@ namespace {
 
 constexpr int render_w = 480, render_h = 270;
 
-std::vector<unsigned char> picture_read() {
-    std::vector<unsigned char> rgba(size_t(render_w) * render_h * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, render_w, render_h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
+std::vector<unsigned char> picture_read() { return window_rgba(render_w, render_h); }
 
 double mean_grey(const std::vector<unsigned char>& rgba) {
     double sum = 0;

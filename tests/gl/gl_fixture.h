@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/offscreen_gl.h"
 
@@ -16,6 +17,17 @@ inline void require_gl_context(int width, int height) {
     std::fprintf(stderr, "no GL context: the GL tests need a display (the test command runs them "
                          "under xvfb-run)\n");
     std::abort();
+}
+
+// What the window's back buffer holds over width x height from its corner (the finished frame
+// of a scene): RGBA, bottom row first.
+inline std::vector<unsigned char> window_rgba(int width, int height) {
+    std::vector<unsigned char> rgba(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
 }
 
 class gl_test : public ::testing::Test {

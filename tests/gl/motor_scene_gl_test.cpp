@@ -48,11 +48,7 @@ struct picture {
 
 picture picture_read() {
     picture out;
-    out.rgba.resize(size_t(render_w) * render_h * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, render_w, render_h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    out.rgba = window_rgba(render_w, render_h);
     return out;
 }
 

@@ -63,11 +63,7 @@ bool scene_load(scene_type& scene) {
 // The final picture of the last frame: what the window shows.
 inline picture picture_read(int width, int height) {
     picture out;
-    out.rgba.resize(size_t(width) * size_t(height) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    out.rgba = window_rgba(width, height);
     return out;
 }
 

@@ -79,11 +79,7 @@ protected:
         scene->running_time = before;
         scene->run_frame(&dt, g_render, &fs);
         picture out;
-        out.rgba.resize(size_t(render_w) * render_h * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, render_w, render_h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+        out.rgba = window_rgba(render_w, render_h);
         if (const char* dir = std::getenv("TALVERA_VIDEO_CAPTURE"))
             png_io::write(std::string(dir) + "/video_" + std::to_string(int(t * 10 + 0.5)) + ".png",
                           png_io::from_gl(out.rgba.data(), render_w, render_h, 4));
