@@ -13,7 +13,6 @@
 #include "base/show_config.h"
 #include "gl_fixture.h"
 #include "scene_gl_fixture.h"
-#include "png_io.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
@@ -23,49 +22,20 @@
 namespace {
 
 constexpr int render_w = 480, render_h = 270;
-// The hidden window of the test context is 256 x 256; the presented picture is read inside it.
-constexpr int window_side = 256;
-
-struct picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    double mean() const {
-        double sum = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4) sum += (rgba[i] + rgba[i + 1] + rgba[i + 2]) / 3.0;
-        return rgba.empty() ? 0 : sum / double(rgba.size() / 4);
-    }
-    double difference(const picture& other) const {
-        double sum = 0;
-        for (size_t i = 0; i < rgba.size(); ++i) sum += std::abs(int(rgba[i]) - int(other.rgba[i]));
-        return sum / double(rgba.size());
-    }
-};
+using scene_gl::picture;
 
 // The scene's combined picture (texture A), which the final pass bends, fades and adds onto the
 // window.
 picture composited_read() {
     picture out;
-    out.width = render_w;
-    out.height = render_h;
     out.rgba.resize(size_t(render_w) * render_h * 4);
     glBindTexture(GL_TEXTURE_2D, texture_name(g_render, scene_target_full));
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     return out;
 }
 
-// What the window shows after the presenting step.
-picture window_read() {
-    picture out;
-    out.width = out.height = window_side;
-    out.rgba = window_rgba(window_side, window_side);
-    return out;
-}
-
-void picture_write(const picture& pic, const std::string& name) {
-    const char* dir = std::getenv("TALVERA_BOAT_CAPTURE");
-    if (!dir) return;
-    png_io::write(std::string(dir) + "/" + name + ".png", png_io::from_gl(pic.rgba.data(), pic.width, pic.height, 4));
-}
+// What the window shows: the finished frame.
+picture window_read() { return scene_gl::picture_read(render_w, render_h); }
 
 class boat_scene_gl : public gl_test {
 protected:
@@ -117,10 +87,10 @@ TEST_F(boat_scene_gl, frames_across_the_scene_show_it) {
     // bursts and the fall.
     for (double t : {0.5, 6.0, 15.0, 25.0, 30.0, 40.0, 47.0, 52.0}) {
         frame_at(t);
-        const picture pic = composited_read();
+        const picture pic = window_read();
         char name[32];
         std::snprintf(name, sizeof name, "boat_%+05.1f", t);
-        picture_write(pic, name);
+        scene_gl::picture_write("TALVERA_BOAT_CAPTURE", name, pic, render_w, render_h);
         EXPECT_NEAR(scene->local_time, t, 1e-9);
         EXPECT_GT(pic.mean(), 3.0) << "picture at t = " << t << " is black";
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "at t = " << t;
