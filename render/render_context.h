@@ -70,7 +70,7 @@ struct render_context {
     // texture the size of attachment 0, which trades places with it after a pass that samples it.
     uint32_t rt_pass_texture[render_target_slot_count] = {};
     uint32_t rt_pass_fbo[render_target_slot_count] = {};
-    int32_t rt_attached_slot[render_target_slot_count][3] = {};  // texture table index, -1 none
+    int32_t rt_attached_slot[render_target_slot_count] = {};  // attachment 0's table index, -1 none
     int32_t rt_width[render_target_slot_count] = {};
     int32_t rt_height[render_target_slot_count] = {};
 

@@ -54,7 +54,7 @@ void create_render_target(render_context& ctx, int32_t slot, int32_t width, int3
     glGenFramebuffers(1, &pass_fbo);
     ctx.rt_pass_fbo[s] = pass_fbo;
     ctx.rt_pass_texture[s] = 0;
-    for (int32_t& attached : ctx.rt_attached_slot[s]) attached = -1;
+    ctx.rt_attached_slot[s] = -1;
 
     GLuint resolve = 0;
     glGenFramebuffers(1, &resolve);
@@ -67,11 +67,11 @@ uint32_t attach_target_texture(render_context& ctx, int32_t target_slot, int32_t
     const int32_t s = render_target_clamp_slot(target_slot);
     const int32_t a = clamp_int(attachment, 0, 2);
     const GLuint texture = texture_name(ctx, texture_slot);
-    ctx.rt_attached_slot[s][a] = texture_slot_index(ctx, texture_slot);
     // The pass framebuffer shares attachments 1 and 2, so that after the two trade places the
     // resolve framebuffer is whole again; its attachment 0 is the spare, made to match.
     glBindFramebuffer(GL_FRAMEBUFFER, ctx.rt_pass_fbo[s]);
     if (a == 0) {
+        ctx.rt_attached_slot[s] = texture_slot_index(ctx, texture_slot);
         GLint w = 0, h = 0;
         glBindTexture(GL_TEXTURE_2D, texture);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -116,7 +116,7 @@ void resolve_render_target(render_context& ctx, int32_t slot, int32_t width, int
 
 bool target_texture_is(const render_context& ctx, int32_t target_slot, int32_t texture_slot) {
     return texture_slot >= 0 &&
-           ctx.rt_attached_slot[render_target_clamp_slot(target_slot)][0] ==
+           ctx.rt_attached_slot[render_target_clamp_slot(target_slot)] ==
                texture_slot_index(ctx, texture_slot);
 }
 
@@ -129,7 +129,7 @@ void begin_pass_target(render_context& ctx, int32_t slot, bool samples_own_textu
 
 void end_pass_target(render_context& ctx, int32_t slot, bool samples_own_texture) {
     const int32_t s = render_target_clamp_slot(slot);
-    const int32_t own = ctx.rt_attached_slot[s][0];
+    const int32_t own = ctx.rt_attached_slot[s];
     if (!samples_own_texture || own < 0) return;
     // The spare now holds the pass's picture: it becomes the slot's texture and attachment 0,
     // and the texture the pass read becomes the spare.
