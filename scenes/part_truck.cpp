@@ -52,9 +52,6 @@ void road_points(const spline_path& road, double s, vec3& p1, vec3& p2) {
     spline_eval(road, float(s + 3), p2);
 }
 
-// Four corners of each face of a shard, in the order of its face normals.
-constexpr int shard_faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
-
 }  // namespace
 
 double truck_local_time(double running, double carry) {
@@ -718,7 +715,9 @@ void part_truck::draw_wreck(render_context& ctx, double t) {
     glRotatef(float(-9 * buckle), 1, 0, 0);
     glRotatef(float(-3 * buckle), 0, 1, 0);
     object_matrix_hand_over(ctx, fx_wreck);
-    glDisable(GL_CULL_FACE);
+    // The shards are closed: wound outwards, their far faces are culled.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
 
     const vec3 impact = vec3_make(truck_impact_x, truck_impact_y, truck_impact_z);
     for (debris_piece& piece : wreck_mesh.pieces) {
@@ -727,16 +726,10 @@ void part_truck::draw_wreck(render_context& ctx, double t) {
         const float grey = float(truck_shard_grey(vec_length(piece.position - impact), t));
         glColor3f(grey, grey, grey);
         glBegin(GL_TRIANGLES);
-        for (int f = 0; f < 4; ++f) {
-            const vec3& n = piece.posed_normals[f];
-            glNormal3f(n.x, n.y, n.z);
-            for (int corner : shard_faces[f]) {
-                const vec3& c = piece.posed_corners[corner];
-                glVertex3f(piece.position.x + c.x, piece.position.y + c.y, piece.position.z + c.z);
-            }
-        }
+        debris_piece_triangles(piece, true);
         glEnd();
     }
+    glDisable(GL_CULL_FACE);
     const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
     glDrawBuffers(2, buffers);
     object_matrix_end();

@@ -306,19 +306,14 @@ void part_video::draw_wall_and_shards(render_context& ctx, double t) {
     object_matrix_hand_over(ctx, fx_wall);
     glColor3f(0.4f, 0.7f, 0.9f);
     random15_seed(423423);
-    // Face k of a piece lies opposite corner 3 - k, in the order its normal was built from.
-    static const int face_corners[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
+    // The shards are closed: wound outwards, their far faces are culled instead of shaded and
+    // then hidden behind the near ones (half the cost of the burst).
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glBegin(GL_TRIANGLES);
-    for (const debris_piece& piece : debris_mesh.pieces)
-        for (int k = 0; k < 4; ++k) {
-            const vec3& n = piece.posed_normals[k];
-            glNormal3f(n.x, n.y, n.z);
-            for (int corner : face_corners[k]) {
-                const vec3& p = piece.posed_corners[corner];
-                glVertex3f(piece.position.x + p.x, piece.position.y + p.y, piece.position.z + p.z);
-            }
-        }
+    for (const debris_piece& piece : debris_mesh.pieces) debris_piece_triangles(piece, true);
     glEnd();
+    glDisable(GL_CULL_FACE);
     object_matrix_end();
 }
 

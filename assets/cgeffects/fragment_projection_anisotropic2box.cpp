@@ -22,7 +22,7 @@ void main()
     vec3 to_eye_full = gl_TexCoord[4].xyz;
     vec3 to_eye = normalize(to_eye_full);
     vec3 to_light = normalize(gl_TexCoord[5].xyz);
-    // The shards and the rooms' inner faces are seen from both sides.
+    // The rooms' inner faces are seen from both sides.
     if (dot(n, to_eye) < 0.0) n = -n;
 
     float diffuse = max(dot(n, to_light), 0.0);
