@@ -744,7 +744,9 @@ void part_rail::draw_running_gear(render_context& ctx, double t) {
     const face_group* wheel = cylinders_mesh.groups.size() > 5 ? &cylinders_mesh.groups[5] : nullptr;
     for (int d = 0; d < 2; ++d) {
         prime(ctx, p);
-        glDisable(GL_CULL_FACE);
+        // The gear's parts are closed solids: their back faces are culled, not shaded and hidden.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         random15_seed(4234234u);
         const double zc = 552.5 - 45 * big_t;
         const double ox = 0.4 - 0.8 * d, oy = 0.4 * d - 0.8, oz = 0.8 + 0.22 * d;
@@ -797,6 +799,7 @@ void part_rail::draw_running_gear(render_context& ctx, double t) {
                            gear_list_base + 2, nullptr);
         }
     }
+    glDisable(GL_CULL_FACE);
 }
 
 // The lead wagon's front light: a column of thirty glow sprites that rolls with the wagon and

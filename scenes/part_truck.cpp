@@ -780,7 +780,9 @@ void part_truck::draw_truck_lights(render_context& ctx, double t) {
 // slow waves and swing about their tops; the two rows next to the road stay level.
 void part_truck::draw_honeycomb(render_context& ctx, double t, int n) {
     prime(ctx, fx_hex);
-    glDisable(GL_CULL_FACE);
+    // The columns are closed: their back faces are culled, not shaded and hidden.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     random15_seed(4234234u);
     set_param_float(ctx, fx_hex + 1, "column_radius", column_radius);
     set_param_float(ctx, fx_hex + 1, "column_top", column_top);
@@ -800,6 +802,7 @@ void part_truck::draw_honeycomb(render_context& ctx, double t, int n) {
         mesh_draw(honeycomb_mesh);
         object_matrix_end();
     }
+    glDisable(GL_CULL_FACE);
 }
 
 // Small honeycomb cells tumbling in the air over the road, more of them from 36 on.
@@ -850,7 +853,8 @@ void part_truck::draw_sign(render_context& ctx) {
 void part_truck::draw_temples(render_context& ctx, double t, const truck_blocks& blocks) {
     auto set_up = [&]() {
         prime(ctx, fx_tholos);
-        glDisable(GL_CULL_FACE);
+        glEnable(GL_CULL_FACE);  // closed solids
+        glCullFace(GL_BACK);
         random15_seed(4234234u);
         random_skip(2);
         set_param_float(ctx, fx_tholos + 1, "doit", 0);
@@ -877,6 +881,7 @@ void part_truck::draw_temples(render_context& ctx, double t, const truck_blocks&
         temple(110, t > 5 ? 150.0f : 270.0f);
         temple(t < 1 ? -30.0f : 20.0f, t > 5 ? 230.0f : 270.0f);
     }
+    glDisable(GL_CULL_FACE);
 }
 
 // Sparks behind the bike, in fixed function from the road point under it.
