@@ -623,14 +623,17 @@ void part_city::draw_heli_pieces(render_context& ctx, double t) {
     heli_lift_off_tilt(t);
     object_matrix_hand_over(ctx, fx_heli);
     glColor3f(0.7f, 0.7f, 0.6f);
-    glDisable(GL_CULL_FACE);
     for (debris_piece& piece : heli_debris_mesh.pieces) {
         const double r1 = random_unit(), r2 = random_unit();
         debris_pose(piece, city_heli_piece_param(piece.rest_position.x, t, r1, r2));
     }
+    // The pieces are closed: wound outwards, their far faces are culled.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glBegin(GL_TRIANGLES);
-    for (const debris_piece& piece : heli_debris_mesh.pieces) shard_triangles(piece);
+    for (const debris_piece& piece : heli_debris_mesh.pieces) debris_piece_triangles(piece, true);
     glEnd();
+    glDisable(GL_CULL_FACE);
     object_matrix_end();
 }
 

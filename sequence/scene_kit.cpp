@@ -132,10 +132,14 @@ void sparks_draw(const vec3& origin, const vec3& direction, double t, double fra
     vec3 up = side * d;
     vec_normalize(up);
     random15_seed(4234234u);
+    // Each spark is a square facing the camera around its centre in eye space. They all go in
+    // one batch, placed here with the modelview matrix, rather than one draw each.
+    GLdouble m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
     glPushMatrix();
-    glTranslatef(origin.x, origin.y, origin.z);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
     for (int k = 0; k < count_full * fraction; ++k) {
-        glPushMatrix();
         const double r1 = random_unit(), r2 = random_unit();
         const float phase = float(500 * r2 + 0.6 * (r1 + 1) * t);
         const float frac = phase - std::trunc(phase);
@@ -146,13 +150,20 @@ void sparks_draw(const vec3& origin, const vec3& direction, double t, double fra
         const double r3 = 2 * random_unit() - 1;
         const double r4 = random_unit();
         const double back = -30 * q, spread = 6 * q * r3, rise = -6 * q * r4;
-        glTranslatef(float(back * d.x + spread * side.x + rise * up.x),
-                     float(back * d.y + spread * side.y + rise * up.y - (hh + 12.4 * q * q)),
-                     float(back * d.z + spread * side.z + rise * up.z));
-        const double angle = 360 * random_unit() + 60 * rr;
-        draw_billboard(angle, 0.04 * hh, 0.04 * hh, true);
-        glPopMatrix();
+        const double x = origin.x + back * d.x + spread * side.x + rise * up.x;
+        const double y = origin.y + back * d.y + spread * side.y + rise * up.y - (hh + 12.4 * q * q);
+        const double z = origin.z + back * d.z + spread * side.z + rise * up.z;
+        const double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const double cz = m[2] * x + m[6] * y + m[10] * z + m[14];
+        const double angle = (360 * random_unit() + 60 * rr) * 3.14159265358979323846 / 180;
+        const double size = 0.04 * hh;
+        const double c = std::cos(angle) * size, s = std::sin(angle) * size;
+        static const int corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& k2 : corners)
+            glVertex3d(cx + c * k2[0] - s * k2[1], cy + s * k2[0] + c * k2[1], cz);
     }
+    glEnd();
     glPopMatrix();
 }
 
