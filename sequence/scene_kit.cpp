@@ -12,6 +12,12 @@
 #include "render/shader_effects.h"
 #include "render/text_billboard.h"
 
+namespace {
+
+constexpr double radians_per_degree = 3.14159265358979323846 / 180;
+
+}  // namespace
+
 void effect_prime(render_context& ctx, int model_slot, int32_t texture_a, int32_t texture_b, int p) {
     disable_programs(ctx);
     ctx.draw_fraction = 0;
@@ -156,12 +162,12 @@ void sparks_draw(const vec3& origin, const vec3& direction, double t, double fra
         const double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
         const double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
         const double cz = m[2] * x + m[6] * y + m[10] * z + m[14];
-        const double angle = (360 * random_unit() + 60 * rr) * 3.14159265358979323846 / 180;
+        const double angle = (360 * random_unit() + 60 * rr) * radians_per_degree;
         const double size = 0.04 * hh;
         const double c = std::cos(angle) * size, s = std::sin(angle) * size;
         static const int corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const auto& k2 : corners)
-            glVertex3d(cx + c * k2[0] - s * k2[1], cy + s * k2[0] + c * k2[1], cz);
+        for (const auto& corner : corners)
+            glVertex3d(cx + c * corner[0] - s * corner[1], cy + s * corner[0] + c * corner[1], cz);
     }
     glEnd();
     glPopMatrix();
@@ -298,7 +304,7 @@ bool view_sphere_visible(const camera_rig& camera, double fovy_degrees, double a
     if (depth + radius < z_near || depth - radius > z_far) return false;
     // Each side plane through the eye: the sphere is outside when its centre lies further than
     // the radius beyond the plane.
-    const double half_v = 0.5 * fovy_degrees * 3.14159265358979323846 / 180;
+    const double half_v = 0.5 * fovy_degrees * radians_per_degree;
     const double tan_v = std::tan(half_v), tan_h = tan_v * aspect;
     const double cos_v = 1 / std::sqrt(1 + tan_v * tan_v), cos_h = 1 / std::sqrt(1 + tan_h * tan_h);
     if ((std::fabs(height) - depth * tan_v) * cos_v > radius) return false;
