@@ -284,7 +284,9 @@ void part_video::draw_tiles(render_context& ctx, double t) {
 // The standing wall, then its shards in the three waves that burst it.
 void part_video::draw_wall_and_shards(render_context& ctx, double t) {
     effect_prime(ctx, box_model, image_base + 90, image_base + 90, fx_wall);
-    glDisable(GL_CULL_FACE);
+    // The wall and its shards are closed solids wound outwards: their far faces are culled.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
 
     set_param_float(ctx, fx_wall + 1, "ttime", video_wall_ttime(t));
     // ttime jumps back at 22 for the wall and the rooms alike (same program): their glowing
@@ -306,10 +308,6 @@ void part_video::draw_wall_and_shards(render_context& ctx, double t) {
     object_matrix_hand_over(ctx, fx_wall);
     glColor3f(0.4f, 0.7f, 0.9f);
     random15_seed(423423);
-    // The shards are closed: wound outwards, their far faces are culled instead of shaded and
-    // then hidden behind the near ones (half the cost of the burst).
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
     glBegin(GL_TRIANGLES);
     for (const debris_piece& piece : debris_mesh.pieces) debris_piece_triangles(piece, true);
     glEnd();
