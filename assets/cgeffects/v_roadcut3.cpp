@@ -5,22 +5,11 @@
 // (TexCoord 0), the world normal (1), the viewer's position (2), the object-space position (3),
 // the colour set with glColor as it was given (4: gl_Color reaches a fragment program clamped to
 // 0..1, and the running gear is coloured brighter than that) and the way to the light (5).
-uniform mat4 ModelViewProj;
-uniform mat4 ModelViewObject;
-uniform mat4 ModelViewLightProj;
-uniform vec3 CameraPos;
-uniform vec3 LightPos;
+#include "object_place.glsl"
 
 void main()
 {
-    vec4 world = ModelViewObject * gl_Vertex;
-    gl_Position = ModelViewProj * world;
-    vec3 n = mat3(ModelViewObject) * gl_Normal;
-    gl_TexCoord[0] = world;
-    gl_TexCoord[1] = vec4(n / max(length(n), 1e-6), 0.0);
-    gl_TexCoord[2] = vec4(CameraPos, 1.0);
-    gl_TexCoord[3] = vec4(gl_Vertex.xyz, 1.0);
+    vec4 world = object_place(gl_Vertex);
     gl_TexCoord[4] = gl_Color;
     gl_TexCoord[5] = vec4(LightPos - world.xyz, 0.0);
-    gl_FrontColor = gl_Color;
 }

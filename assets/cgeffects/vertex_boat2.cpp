@@ -10,23 +10,11 @@
 //   gl_Color       the colour set with glColor
 #version 120
 
-uniform mat4 ModelViewProj;
-uniform mat4 ModelViewLightProj;
-uniform mat4 ModelViewObject;
-uniform vec3 CameraPos;
-uniform vec3 LightPos;
+#include "projection_place.glsl"
 
 void main()
 {
-    vec4 world = ModelViewObject * gl_Vertex;
-    gl_Position = ModelViewProj * world;
-    gl_TexCoord[0] = gl_MultiTexCoord0;
-    gl_TexCoord[1] = vec4(normalize(mat3(ModelViewObject) * gl_Normal + vec3(0.0, 1e-6, 0.0)), 0.0);
-    gl_TexCoord[2] = ModelViewLightProj * world;
+    projection_place(mat3(ModelViewObject) * gl_Normal + vec3(0.0, 1e-6, 0.0));
     gl_TexCoord[3] = vec4(gl_Vertex.xyz, 1.0);
-    gl_TexCoord[4] = vec4(CameraPos - world.xyz, 0.0);
-    gl_TexCoord[5] = vec4(LightPos - world.xyz, 0.0);
-    gl_TexCoord[6] = world;
     gl_TexCoord[7] = vec4(gl_Normal, 0.0);
-    gl_FrontColor = gl_Color;
 }

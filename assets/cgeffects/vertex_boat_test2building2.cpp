@@ -1,5 +1,4 @@
 #version 120
-#include "layout.glsl"
 // Solid objects that stand in rows (the honeycomb's columns, the tumbling cells, the temples),
 // drawn in their own coordinates: the object's transform arrives as ModelViewObject (the scene
 // builds it on the texture matrix), the camera's as ModelViewProj. Shrink.x draws the object
@@ -11,9 +10,8 @@
 //   TexCoord 2  the viewer's position    TexCoord 5  object-space normal, and in w a number
 //                                                    in 0..1 that differs from object to object
 // (the object-space position is the shrunk one).
-uniform mat4 ModelViewProj;
-uniform mat4 ModelViewObject;
-uniform vec3 CameraPos;
+#include "moon_vertex.glsl"
+
 uniform vec3 Shrink;
 
 void main()
@@ -21,29 +19,15 @@ void main()
     vec4 vertex = gl_Vertex;
     vertex.xz *= 1.0 - clamp(Shrink.x, 0.0, 1.0);
     vec4 world = ModelViewObject * vertex;
-    gl_Position = ModelViewProj * world;
-    vec3 n = mat3(ModelViewObject) * gl_Normal;
-    n /= max(length(n), 1e-6);
-    vec3 to_eye = CameraPos - world.xyz;
-    float distance = length(to_eye);
-    to_eye /= max(distance, 1e-6);
+    float distance;
+    vec3 to_eye = toward_viewer(world, distance);
+    vec3 n = world_normal();
     // Both sides of a face are lit alike.
     if (dot(n, to_eye) < 0.0) n = -n;
-    vec3 moon = moon_direction;
-    float diffuse = max(dot(n, moon), 0.0);
+    object_hand_on(vertex, world, n);
     float rim = 1.0 - abs(dot(n, to_eye));
-    float highlight = max(dot(n, normalize(moon + to_eye)), 0.0);
-    highlight *= highlight;
-    highlight *= highlight;
-    highlight *= highlight;
-    float fog = exp(-max(distance - 60.0, 0.0) / 260.0);
+    float highlight = moon_highlight(n, to_eye);
     vec3 origin = (ModelViewObject * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
-
-    gl_TexCoord[0] = world;
-    gl_TexCoord[1] = vec4(n, 0.0);
-    gl_TexCoord[2] = vec4(CameraPos, 1.0);
-    gl_TexCoord[3] = vec4(vertex.xyz, 1.0);
-    gl_TexCoord[4] = vec4(diffuse, rim * rim, highlight * highlight, fog);
+    gl_TexCoord[4] = vec4(max(dot(n, moon_direction), 0.0), rim * rim, highlight * highlight, moon_fog(distance));
     gl_TexCoord[5] = vec4(gl_Normal, fract(sin(dot(floor(origin.xz + 0.5), vec2(12.9898, 78.233))) * 43758.5453));
-    gl_FrontColor = gl_Color;
 }

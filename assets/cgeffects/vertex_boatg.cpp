@@ -12,24 +12,12 @@
 //   gl_Color       the colour set with glColor
 #version 120
 
-uniform mat4 ModelViewProj;
-uniform mat4 ModelViewLightProj;
-uniform mat4 ModelViewObject;
-uniform vec3 CameraPos;
-uniform vec3 LightPos;
+#include "projection_place.glsl"
 
 void main()
 {
-    vec4 world = ModelViewObject * gl_Vertex;
-    gl_Position = ModelViewProj * world;
+    vec4 world = projection_place(mat3(ModelViewObject) * gl_Normal);
     vec3 n = normalize(mat3(ModelViewObject) * gl_Normal);
-    gl_TexCoord[0] = gl_MultiTexCoord0;
-    gl_TexCoord[1] = vec4(n, 0.0);
-    gl_TexCoord[2] = ModelViewLightProj * world;
-    gl_TexCoord[4] = vec4(CameraPos - world.xyz, 0.0);
-    gl_TexCoord[5] = vec4(LightPos - world.xyz, 0.0);
-    gl_TexCoord[6] = world;
-
     vec3 to_eye = CameraPos - world.xyz;
     float distance = length(to_eye);
     to_eye /= max(distance, 1e-4);
@@ -39,5 +27,4 @@ void main()
     gl_TexCoord[3] = vec4(gl_Vertex.xyz, 1.0 - abs(dot(n, to_eye)));
     gl_TexCoord[7] = vec4(dot(n, to_light), dot(n.xy, axis), pow(max(dot(n, h), 0.0), 30.0),
                           clamp(1.0 - (distance - 250.0) / 350.0, 0.0, 1.0));
-    gl_FrontColor = gl_Color;
 }
