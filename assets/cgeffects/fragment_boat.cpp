@@ -6,6 +6,7 @@
 // The rim light and the highlight go to the second output, which the compositor turns into
 // glow.
 #version 120
+#include "lit_surface.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -14,10 +15,8 @@ uniform float ttime;
 
 void main()
 {
-    vec3 n = normalize(gl_TexCoord[1].xyz);
-    vec3 to_eye = normalize(gl_TexCoord[4].xyz);
-    vec3 to_light = normalize(gl_TexCoord[5].xyz);
-    if (dot(n, to_eye) < 0.0) n = -n;
+    vec3 n, to_eye, to_light;
+    facing_surface(n, to_eye, to_light);
     vec3 p = gl_TexCoord[6].xyz;
 
     float diffuse = max(dot(n, to_light), 0.0);

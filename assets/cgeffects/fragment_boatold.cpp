@@ -2,13 +2,12 @@
 // the colour set with glColor, lit by the light rig from LightPos (TexCoord 5) and the moon,
 // with a soft rim light that goes to the glow output.
 #version 120
+#include "lit_surface.glsl"
 
 void main()
 {
-    vec3 n = normalize(gl_TexCoord[1].xyz);
-    vec3 to_eye = normalize(gl_TexCoord[4].xyz);
-    vec3 to_light = normalize(gl_TexCoord[5].xyz);
-    if (dot(n, to_eye) < 0.0) n = -n;
+    vec3 n, to_eye, to_light;
+    facing_surface(n, to_eye, to_light);
     float diffuse = max(dot(n, to_light), 0.0);
     float fill = 0.5 + 0.5 * n.y;
     float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);

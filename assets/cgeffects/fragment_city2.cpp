@@ -6,6 +6,7 @@
 // fit whatever tablet is drawn. The glyphs go to the second output, which the compositor turns
 // into glow.
 #version 120
+#include "lit_surface.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -20,10 +21,8 @@ float hash(vec3 p)
 
 void main()
 {
-    vec3 n = normalize(gl_TexCoord[1].xyz);
-    vec3 to_eye = normalize(gl_TexCoord[4].xyz);
-    vec3 to_light = normalize(gl_TexCoord[5].xyz);
-    if (dot(n, to_eye) < 0.0) n = -n;
+    vec3 n, to_eye, to_light;
+    facing_surface(n, to_eye, to_light);
     vec3 o = gl_TexCoord[3].xyz;
     vec3 on = normalize(gl_TexCoord[7].xyz + vec3(0.0, 1e-6, 0.0));
 

@@ -7,6 +7,7 @@
 // which the mirrored lights slide past, so they move as the machine flies over the city. A rim
 // light and the highlight go to the second output, which the compositor turns into glow.
 #version 120
+#include "lit_surface.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -20,10 +21,8 @@ float hash(vec2 p)
 
 void main()
 {
-    vec3 n = normalize(gl_TexCoord[1].xyz);
-    vec3 to_eye = normalize(gl_TexCoord[4].xyz);
-    vec3 to_light = normalize(gl_TexCoord[5].xyz);
-    if (dot(n, to_eye) < 0.0) n = -n;
+    vec3 n, to_eye, to_light;
+    facing_surface(n, to_eye, to_light);
 
     float gloss = max(ttime, 0.0);
     float diffuse = max(dot(n, to_light), 0.0);

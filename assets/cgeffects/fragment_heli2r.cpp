@@ -8,6 +8,7 @@
 // which also goes to the second output so the compositor makes the outline glow.
 #version 120
 #include "fog.glsl"
+#include "lit_surface.glsl"
 
 uniform sampler2D light;
 uniform float ttime;
@@ -15,11 +16,9 @@ uniform float strong;
 
 void main()
 {
-    vec3 n = normalize(gl_TexCoord[1].xyz);
+    vec3 n, to_eye, to_light;
+    facing_surface(n, to_eye, to_light);
     vec3 to_eye_far = gl_TexCoord[4].xyz;
-    vec3 to_eye = normalize(to_eye_far);
-    vec3 to_light = normalize(gl_TexCoord[5].xyz);
-    if (dot(n, to_eye) < 0.0) n = -n;
 
     float level = 0.5 * ttime;
     float diffuse = max(dot(n, to_light), 0.0);
@@ -30,13 +29,7 @@ void main()
     vec3 r = reflect(-to_eye, n);
     vec3 mirror = texture2D(light, vec2(0.5 + 0.5 * r.x, 0.5 + 0.45 * r.y)).rgb;
 
-    vec3 projected = vec3(0.0);
-    vec4 lp = gl_TexCoord[2];
-    if (lp.w > 0.0) {
-        vec2 luv = lp.xy / lp.w;
-        if (all(greaterThan(luv, vec2(0.0))) && all(lessThan(luv, vec2(1.0))))
-            projected = texture2D(light, luv).rgb * diffuse;
-    }
+    vec3 projected = projector_picture(light, gl_TexCoord[2]) * diffuse;
 
     vec3 base = gl_Color.rgb;
     vec3 cool = vec3(0.55, 0.75, 1.0);

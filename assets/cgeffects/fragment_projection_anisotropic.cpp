@@ -3,6 +3,7 @@
 // (light) where the fragment faces the light, and the base picture (decal) as a faint ambient
 // layer. The second output carries the highlights for the compositor's glow.
 #version 120
+#include "lit_surface.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -27,13 +28,7 @@ void main()
     float th = dot(t, h);
     float spec = pow(max(sqrt(max(1.0 - th * th, 0.0)), 0.0), 48.0) * diffuse;
 
-    vec4 lp = gl_TexCoord[2];
-    vec3 projected = vec3(0.0);
-    if (lp.w > 0.0) {
-        vec2 luv = lp.xy / lp.w;
-        if (all(greaterThan(luv, vec2(0.0))) && all(lessThan(luv, vec2(1.0))))
-            projected = texture2D(light, luv).rgb * diffuse;
-    }
+    vec3 projected = projector_picture(light, gl_TexCoord[2]) * diffuse;
 
     vec3 base = texture2D(texture2, uv).rgb;
     vec3 ambient = texture2D(decal, uv).rgb * 0.15 + 0.12;

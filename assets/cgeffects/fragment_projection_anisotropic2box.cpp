@@ -9,6 +9,7 @@
 // compositor makes it glow. bandhide dims the band (0 full, 1 gone), so that the scene can fade
 // it out and in where ttime jumps.
 #version 120
+#include "lit_surface.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -17,13 +18,11 @@ uniform float bandhide;
 
 void main()
 {
-    vec3 n = normalize(gl_TexCoord[1].xyz);
+    // The rooms' inner faces are seen from both sides.
+    vec3 n, to_eye, to_light;
+    facing_surface(n, to_eye, to_light);
     vec3 world = gl_TexCoord[6].xyz;
     vec3 to_eye_full = gl_TexCoord[4].xyz;
-    vec3 to_eye = normalize(to_eye_full);
-    vec3 to_light = normalize(gl_TexCoord[5].xyz);
-    // The rooms' inner faces are seen from both sides.
-    if (dot(n, to_eye) < 0.0) n = -n;
 
     float diffuse = max(dot(n, to_light), 0.0);
     float fill = 0.55 + 0.45 * n.z;
@@ -31,13 +30,7 @@ void main()
     float along = dot(vec3(0.0, 0.0, 1.0), h);
     float spec = pow(sqrt(max(1.0 - along * along, 0.0)), 40.0) * diffuse;
 
-    vec3 projected = vec3(0.0);
-    vec4 lp = gl_TexCoord[2];
-    if (lp.w > 0.0) {
-        vec2 luv = lp.xy / lp.w;
-        if (all(greaterThan(luv, vec2(0.0))) && all(lessThan(luv, vec2(1.0))))
-            projected = texture2D(light, luv).rgb * diffuse;
-    }
+    vec3 projected = projector_picture(light, gl_TexCoord[2]) * diffuse;
 
     float alive = smoothstep(0.0, 3.0, ttime);
     // Weathering: the background picture laid over the surfaces in world space, as a faint

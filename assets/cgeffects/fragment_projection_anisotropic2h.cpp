@@ -4,6 +4,7 @@
 // pixel; it is a plain one all the same: the background picture (light) mirrored on lit faces,
 // crossed by planecut soft bands of the projector's picture (decal).
 #version 120
+#include "lit_surface.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -11,10 +12,8 @@ uniform float planecut;
 
 void main()
 {
-    vec3 n = normalize(gl_TexCoord[1].xyz);
-    vec3 to_eye = normalize(gl_TexCoord[4].xyz);
-    vec3 to_light = normalize(gl_TexCoord[5].xyz);
-    if (dot(n, to_eye) < 0.0) n = -n;
+    vec3 n, to_eye, to_light;
+    facing_surface(n, to_eye, to_light);
     float diffuse = max(dot(n, to_light), 0.0);
     vec3 r = reflect(-to_eye, n);
     vec3 mirror = texture2D(light, vec2(0.5 + 0.5 * r.x, 0.5 + 0.45 * r.z)).rgb;

@@ -7,6 +7,7 @@
 // with ttime and brighten it in stripes. The bright parts of the picture and the band crests go
 // to the second output, which the compositor turns into glow.
 #version 120
+#include "lit_surface.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -16,10 +17,8 @@ uniform float multip;
 
 void main()
 {
-    vec3 n = normalize(gl_TexCoord[1].xyz);
-    vec3 to_eye = normalize(gl_TexCoord[4].xyz);
-    vec3 to_light = normalize(gl_TexCoord[5].xyz);
-    if (dot(n, to_eye) < 0.0) n = -n;
+    vec3 n, to_eye, to_light;
+    facing_surface(n, to_eye, to_light);
 
     float diffuse = max(dot(n, to_light), 0.0);
     vec3 r = reflect(-to_eye, n);

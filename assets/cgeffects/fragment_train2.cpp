@@ -3,17 +3,16 @@
 // a hard cold highlight and a thin rim along its outline. The deeper it sinks below its track
 // (world height -2), the further it fades into the dark.
 #version 120
+#include "lit_surface.glsl"
 
 uniform float planecut;
 
 void main()
 {
-    vec3 n = normalize(gl_TexCoord[1].xyz);
-    vec3 to_eye = normalize(gl_TexCoord[4].xyz);
+    vec3 n, to_eye, vl;
+    facing_surface(n, to_eye, vl);
     vec3 to_light = gl_TexCoord[5].xyz;
     vec3 world = gl_TexCoord[6].xyz;
-    if (dot(n, to_eye) < 0.0) n = -n;
-    vec3 vl = normalize(to_light);
 
     float pool = exp(-pow(length(to_light.xz) / max(planecut, 1e-3), 2.0));
     float diffuse = max(dot(n, vl), 0.0);
