@@ -1,5 +1,7 @@
 #version 120
 #include "layout.glsl"
+#include "value_noise.glsl"
+#include "object_surface.glsl"
 // The rail scene's ribbons. style 1: the bridge and the track, dark steel in the colour set with
 // glColor under the moon, the rail tops catching the light; along the track a band of fire
 // glows around world z = fireplace with a long tail behind it (towards +z, where the train has
@@ -10,30 +12,10 @@ uniform float fireplace;
 uniform float fireplacealpha;
 uniform float focus;
 
-// Value noise in 0..1 over a lattice of unit cells.
-// A lattice hash from a few multiplies (no sine: it is far cheaper on a software rasterizer).
-float hash(vec3 c)
-{
-    c = fract(c * 0.1031);
-    c += dot(c, c.yzx + 33.33);
-    return fract((c.x + c.y) * c.z);
-}
-
-float noise(vec3 x)
-{
-    vec3 i = floor(x);
-    vec3 f = x - i;
-    f = f * f * (3.0 - 2.0 * f);
-    float a = mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y);
-    float b = mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y);
-    return mix(a, b, f.z);
-}
-
 void main()
 {
     vec3 p = gl_TexCoord[0].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
+    vec3 n = drawn_side_normal();
     vec3 to_eye = gl_TexCoord[2].xyz - p;
     float dist2 = dot(to_eye, to_eye);
     to_eye *= inversesqrt(dist2);

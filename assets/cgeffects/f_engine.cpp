@@ -1,16 +1,14 @@
 #version 120
 #include "layout.glsl"
+#include "object_surface.glsl"
 // The running gear: machined steel heated to glowing in the colour set with glColor (TexCoord 4,
 // unclamped; the scene gives it a red far above 1), brightest along the outlines, with a sharp
 // moon highlight on the turned faces. Powers are written as products: the gear fills much of the
 // screen close up, and every operation counts on a software rasterizer.
 void main()
 {
-    vec3 p = gl_TexCoord[0].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
-    vec3 to_eye = gl_TexCoord[2].xyz - p;
-    to_eye *= inversesqrt(dot(to_eye, to_eye));
+    vec3 n = drawn_side_normal();
+    vec3 to_eye = way_to_viewer();
     vec3 heat = gl_TexCoord[4].rgb;
     vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);

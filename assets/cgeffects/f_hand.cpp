@@ -1,14 +1,12 @@
 #version 120
 #include "layout.glsl"
+#include "object_surface.glsl"
 // The two hands that reach in under the crane: pale, waxy skin in the colour set with glColor,
 // lit softly from above, with a cold light around their outline that goes to the glow output.
 void main()
 {
-    vec3 p = gl_TexCoord[0].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
-    vec3 to_eye = gl_TexCoord[2].xyz - p;
-    to_eye *= inversesqrt(dot(to_eye, to_eye));
+    vec3 n = drawn_side_normal();
+    vec3 to_eye = way_to_viewer();
     vec3 moon = moon_direction;
     float lit = dot(n, moon);
     float diffuse = max(lit, 0.0);

@@ -1,15 +1,14 @@
 #version 120
 #include "layout.glsl"
+#include "object_surface.glsl"
 // The head that looms over the track: a dark, stone-like face in the colour set with glColor,
 // fine horizontal bands of light crossing it (world y) and a strong cold rim that goes to the
 // glow output, so the head reads as a silhouette against the night.
 void main()
 {
     vec3 p = gl_TexCoord[0].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
-    vec3 to_eye = gl_TexCoord[2].xyz - p;
-    to_eye *= inversesqrt(dot(to_eye, to_eye));
+    vec3 n = drawn_side_normal();
+    vec3 to_eye = way_to_viewer();
     vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     float edge = 1.0 - abs(dot(n, to_eye));

@@ -1,6 +1,7 @@
 #version 120
 #include "layout.glsl"
 #include "fog.glsl"
+#include "object_surface.glsl"
 // The tower at the start of the road. It is built from the ground up: alphaplane2 is the part
 // still missing (1 = nothing yet, 0 = complete), and a glowing line marks the building front.
 // Its glass storeys show lit windows. doit 1 draws only a lattice of the storeys' outlines.
@@ -10,8 +11,7 @@ uniform float doit;
 void main()
 {
     vec3 p = gl_TexCoord[0].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
+    vec3 n = drawn_side_normal();
     vec3 o = gl_TexCoord[3].xyz;
 
     // Height fraction from the base (-1.894) to the tip of the mast (3.36).

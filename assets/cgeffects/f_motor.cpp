@@ -1,5 +1,6 @@
 #version 120
 #include "layout.glsl"
+#include "object_surface.glsl"
 // The motorcycle and its rider: glossy dark paint in the colour set with glColor, a sharp moon
 // highlight, a cool rim light that goes to the glow output, black tyres, a bright headlight and
 // a red tail light picked out in the bike's own coordinates (TexCoord 3). A band of light
@@ -9,8 +10,7 @@ uniform float alphaplane2;
 void main()
 {
     vec3 p = gl_TexCoord[0].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
+    vec3 n = drawn_side_normal();
     vec3 o = gl_TexCoord[3].xyz;
     vec3 to_eye = normalize(gl_TexCoord[2].xyz - p);
     vec3 moon = moon_direction;

@@ -1,4 +1,5 @@
 #version 120
+#include "object_surface.glsl"
 // The truck's lamps while they are lit: lenses that face forward burn warm white, those that
 // face back red, the rest amber markers; all of it goes to the glow output. A lamp flashes
 // while the truck's band of light (from the plane x = alphaplane2 forward to the point of
@@ -9,8 +10,7 @@ uniform float alphaplane2;
 void main()
 {
     vec3 p = gl_TexCoord[0].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
+    vec3 n = drawn_side_normal();
 
     vec3 lamp = vec3(1.0, 0.55, 0.12);
     lamp = mix(lamp, vec3(1.0, 0.95, 0.85), step(0.7, n.x));

@@ -1,6 +1,7 @@
 #version 120
 #include "layout.glsl"
 #include "fog.glsl"
+#include "object_surface.glsl"
 // Room blocks standing across the road, sliced open for the rider. A vertical plane along the
 // road moves in from the viewer's side (z < 0) as ttime grows (0 = whole, 1 = at z = 4.6, just
 // beyond the road's far edge) and removes everything before it above the floor height
@@ -16,8 +17,7 @@ uniform float alphaplane2;
 void main()
 {
     vec3 p = gl_TexCoord[0].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
+    vec3 n = drawn_side_normal();
     vec3 o = gl_TexCoord[3].xyz;
     vec3 cut = gl_TexCoord[4].xyz;
 

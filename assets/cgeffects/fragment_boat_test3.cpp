@@ -1,6 +1,7 @@
 #version 120
 #include "layout.glsl"
 #include "fog.glsl"
+#include "object_surface.glsl"
 // Room blocks beside the road: moonlit concrete in the colour set with glColor, thin cool
 // outlines along the block's edges, and a warm light inside the room whose strength is alpha2
 // (0 = dark, 1 = fully lit), seen through the windows and sent to the glow output.
@@ -9,8 +10,7 @@ uniform float alpha2;
 void main()
 {
     vec3 p = gl_TexCoord[0].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
+    vec3 n = drawn_side_normal();
     vec3 o = gl_TexCoord[3].xyz;
     vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);

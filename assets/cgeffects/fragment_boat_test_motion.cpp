@@ -1,6 +1,7 @@
 #version 120
 #include "layout.glsl"
 #include "fog.glsl"
+#include "object_surface.glsl"
 // Shading for the smeared surfaces: moonlit colour fading out with "alpha2" (1 = solid), the
 // fade also written to the glow output so the streak blooms.
 uniform float alpha2;
@@ -8,8 +9,7 @@ uniform float alpha2;
 void main()
 {
     vec3 p = gl_TexCoord[0].xyz;
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
+    vec3 n = drawn_side_normal();
     vec3 moon = moon_direction;
     float light = 0.15 + 0.6 * max(dot(n, moon), 0.0);
     float fog = fog_factor(length(gl_TexCoord[2].xyz - p), 60.0, 260.0);

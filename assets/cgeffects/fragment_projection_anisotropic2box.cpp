@@ -10,6 +10,7 @@
 // it out and in where ttime jumps.
 #version 120
 #include "lit_surface.glsl"
+#include "fog.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -46,7 +47,7 @@ void main()
     vec3 glow = band * vec3(0.55, 0.8, 1.0);
     col += 0.5 * glow;
 
-    float haze = exp(-max(length(to_eye_full) - 260.0, 0.0) / 420.0);
+    float haze = fog_factor(length(to_eye_full), 260.0, 420.0);
     gl_FragData[0] = vec4(col * haze, 1.0);
     gl_FragData[1] = vec4((glow + 0.12 * spec * alive) * haze, 1.0);
 }

@@ -7,6 +7,7 @@
 // turns up a cold glow of the rims and the tiles' undersides, for the view from below the field;
 // ttime moves a faint swell of light along the field. The glows also go to the second output.
 #version 120
+#include "fog.glsl"
 
 uniform float planecut;
 uniform float sides;
@@ -49,7 +50,7 @@ void main()
     col += 0.5 * glow;
 
     float field = 1.0 - smoothstep(0.55 * sides, sides, world_x * world_x);
-    float fog = exp(-max(eye_distance - 40.0, 0.0) / 70.0);
+    float fog = fog_factor(eye_distance, 40.0, 70.0);
     float k = field * fog;
     gl_FragData[0] = vec4(col * k, 1.0);
     gl_FragData[1] = vec4(glow * k, 1.0);

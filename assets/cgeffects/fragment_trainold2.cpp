@@ -1,5 +1,7 @@
 #version 120
 #include "layout.glsl"
+#include "value_noise.glsl"
+#include "object_surface.glsl"
 // The rail scene's wagons: dark painted metal in the colour set with glColor, a moon highlight
 // and a cold rim that goes to the glow output.
 //   alphaengine  how solid the body is: 625 (and above) solid; as it falls towards 0 the body
@@ -9,24 +11,6 @@
 uniform float alphaengine;
 uniform float upper;
 uniform float flames;
-
-// A lattice hash from a few multiplies (no sine: it is far cheaper on a software rasterizer).
-float hash(vec3 c)
-{
-    c = fract(c * 0.1031);
-    c += dot(c, c.yzx + 33.33);
-    return fract((c.x + c.y) * c.z);
-}
-
-float noise(vec3 x)
-{
-    vec3 i = floor(x);
-    vec3 f = x - i;
-    f = f * f * (3.0 - 2.0 * f);
-    float a = mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y);
-    float b = mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y);
-    return mix(a, b, f.z);
-}
 
 void main()
 {
@@ -38,10 +22,8 @@ void main()
     if (solid < 0.999 && rib > 0.08 + 0.92 * solid) discard;
     float ghost = 1.0 - solid;
 
-    vec3 n = normalize(gl_TexCoord[1].xyz + vec3(0.0, 1e-4, 0.0));
-    if (!gl_FrontFacing) n = -n;
-    vec3 to_eye = gl_TexCoord[2].xyz - p;
-    to_eye *= inversesqrt(dot(to_eye, to_eye));
+    vec3 n = drawn_side_normal();
+    vec3 to_eye = way_to_viewer();
     vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
     float sky = 0.5 + 0.5 * n.y;
