@@ -14,7 +14,7 @@
 
 void main()
 {
-    projection_place(mat3(ModelViewObject) * gl_Normal + vec3(0.0, 1e-6, 0.0));
+    projection_place(normalize(mat3(ModelViewObject) * gl_Normal + vec3(0.0, 1e-6, 0.0)));
     gl_TexCoord[3] = vec4(gl_Vertex.xyz, 1.0);
     gl_TexCoord[7] = vec4(gl_Normal, 0.0);
 }

@@ -16,8 +16,8 @@
 
 void main()
 {
-    vec4 world = projection_place(mat3(ModelViewObject) * gl_Normal);
     vec3 n = normalize(mat3(ModelViewObject) * gl_Normal);
+    vec4 world = projection_place(n);
     vec3 to_eye = CameraPos - world.xyz;
     float distance = length(to_eye);
     to_eye /= max(distance, 1e-4);

@@ -7,6 +7,6 @@
 
 void main()
 {
-    projection_place(mat3(ModelViewObject) * gl_Normal);
+    projection_place(normalize(mat3(ModelViewObject) * gl_Normal));
     gl_TexCoord[3] = vec4(mat3(ModelViewObject) * gl_MultiTexCoord1.xyz, 0.0);
 }

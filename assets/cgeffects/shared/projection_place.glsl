@@ -11,14 +11,14 @@ uniform mat4 ModelViewObject;
 uniform vec3 CameraPos;
 uniform vec3 LightPos;
 
-// Places gl_Vertex in the world and hands on the coordinates above; `normal` is the vertex's
-// normal in the world, not yet unit length. Returns the world position.
-vec4 projection_place(vec3 normal)
+// Places gl_Vertex in the world and hands on the coordinates above, with n the vertex's unit
+// normal in the world. Returns the world position.
+vec4 projection_place(vec3 n)
 {
     vec4 world = ModelViewObject * gl_Vertex;
     gl_Position = ModelViewProj * world;
     gl_TexCoord[0] = gl_MultiTexCoord0;
-    gl_TexCoord[1] = vec4(normalize(normal), 0.0);
+    gl_TexCoord[1] = vec4(n, 0.0);
     gl_TexCoord[2] = ModelViewLightProj * world;
     gl_TexCoord[4] = vec4(CameraPos - world.xyz, 0.0);
     gl_TexCoord[5] = vec4(LightPos - world.xyz, 0.0);

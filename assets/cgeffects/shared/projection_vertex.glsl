@@ -4,5 +4,5 @@
 
 void main()
 {
-    projection_place(mat3(ModelViewObject) * gl_Normal);
+    projection_place(normalize(mat3(ModelViewObject) * gl_Normal));
 }
