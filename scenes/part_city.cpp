@@ -428,25 +428,7 @@ void part_city::draw_sky_glow(render_context& ctx) {
 // Two faint clouds beside the glow, swaying along x.
 void part_city::draw_clouds(render_context& ctx, double t) {
     const vec3 e = ctx.camera.eye;
-    for (int i = 0; i < 2; ++i) {
-        disable_programs(ctx);
-        glPushMatrix();
-        camera_look(ctx);
-        reset_render_state();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glColor3f(0.03f, 0.05f, 0.08f);
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, cloud_texture);
-        glDepthMask(GL_FALSE);
-        glTranslatef(e.x + 20, e.y + 30, e.z - 150);
-        glTranslatef(float(11 * std::sin(4 * i + 0.8 * t) + 30 * i), 0, 0);
-        draw_billboard(40.0 * i - 48, 60, 60, true);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glPopMatrix();
-    }
+    cloud_sprites_draw(ctx, cloud_texture, vec3_make(e.x + 20, e.y + 30, e.z - 150), 0.8 * t, 60);
 }
 
 // The towers (without the block once it has burst) and the water, in world coordinates.

@@ -531,23 +531,7 @@ void part_truck::draw_sky(render_context& ctx, double t) {
 
     const vec3 sky = vec3_make(eye_x - 200, 0, -60);
     sky_glow_draw(ctx, image_base + 20, sky, 25, 0.4f, 0.3f, 0.3f);
-    for (int i = 0; i < 3; ++i) {
-        glPushMatrix();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glTranslatef(sky.x, sky.y, sky.z);
-        glTranslatef(0, 0, float(11 * std::sin(0.8 * t + 4 * i) + 30 * i));
-        if (i == 2)
-            glColor3f(0.05f, 0.04f, 0.04f);
-        else
-            glColor3f(0.03f, 0.05f, 0.08f);
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, image_base + 30);
-        draw_billboard(i == 2 ? -40.0 : 40.0 * i - 48, 90, 90, true);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glPopMatrix();
-    }
+    cloud_trio_draw(ctx, image_base + 30, sky, t, true);
 }
 
 // The road; after 28 with the bridge effect and walls that reach far down, left out while the
@@ -944,23 +928,7 @@ void part_truck::draw_flare(render_context& ctx, double t) {
     glPushMatrix();
     camera_look(ctx);
     glTranslatef(float(truck_crossing_x), -66.4f, float(train_front_z0 - train_speed * (t - train_start)));
-    glColor3f(1, 1, 1);
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, image_base + 20);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
-    for (int i = 0; i < 30; ++i) {
-        const double w = i / 30.0;
-        const double c = i == 0 ? 3.0 : 1 - w;
-        glColor3f(float(0.03 * c), float(0.04 * c), float(0.06 * c));
-        glPushMatrix();
-        glTranslatef(0, 0, float(-0.6 * i));
-        const double size = (1 + 1.4 * w) * e;
-        draw_billboard(0, size, size, true);
-        glPopMatrix();
-    }
-    glDepthMask(GL_TRUE);
+    flare_column_draw(ctx, image_base + 20, e);
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
