@@ -335,23 +335,8 @@ void part_motor::prime(render_context& ctx, int program) {
 // Stars on an upper half-sphere that travels along x with the viewer, then the sky glow and two
 // drifting clouds until t = 13.
 void part_motor::draw_sky(render_context& ctx, double t) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     const float eye_x = ctx.camera.eye.x;
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    reset_render_state();
-    disable_programs(ctx);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
-    glDisable(GL_DEPTH_TEST);
-    // The whole target: a frame that follows anything but another scene's last pass (a test,
-    // a first frame) would otherwise draw the stars into a stale viewport.
-    glViewport(0, 0, w, h);
+    sky_pass_begin(ctx);
     star_dome dome;
     dome.centre = vec3_make(eye_x, -160, 0);
     star_dome_draw(dome);

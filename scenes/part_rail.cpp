@@ -424,25 +424,10 @@ void part_rail::prime(render_context& ctx, int program) {
 // Stars on a whole sphere around the viewer, then the glow and three clouds. From 51 on the sky
 // stands behind the viewer's new heading and the clouds lie flat in the world.
 void part_rail::draw_sky(render_context& ctx, double t) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     const vec3 eye = ctx.camera.eye;
     const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
     glDrawBuffers(2, buffers);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    reset_render_state();
-    disable_programs(ctx);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
-    glDisable(GL_DEPTH_TEST);
-    // The whole target: a frame that follows anything but another scene's last pass (a test,
-    // a first frame) would otherwise draw into a stale viewport.
-    glViewport(0, 0, w, h);
+    sky_pass_begin(ctx);
     star_dome dome;
     dome.seed = 3691455782u;
     dome.upper_half = false;

@@ -506,24 +506,10 @@ void part_truck::prime(render_context& ctx, int program) {
 // Stars on an upper half-sphere that travels along x with the viewer, the sky glow behind the
 // road and three clouds drifting across it.
 void part_truck::draw_sky(render_context& ctx, double t) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     const float eye_x = ctx.camera.eye.x;
     const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
     glDrawBuffers(2, buffers);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    reset_render_state();
-    disable_programs(ctx);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
-    glDisable(GL_DEPTH_TEST);
-    // The whole target, whatever the previous pass left as viewport.
-    glViewport(0, 0, w, h);
+    sky_pass_begin(ctx);
     star_dome dome;
     dome.seed = 3691455782u;
     dome.centre = vec3_make(eye_x, -160, 0);

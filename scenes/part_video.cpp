@@ -375,23 +375,7 @@ void part_video::draw_sky(render_context& ctx, double t) {
         sky_glow_draw(ctx, image_base + 20, glow, 50, 0.4f, 0.3f, 0.3f);
 
         if (t < 12) {
-            const double fade = clamp01(0.5 * t);
-            for (int i = 0; i <= 2; ++i) {
-                glPushMatrix();
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_ONE, GL_ONE);
-                glTranslatef(glow.x, glow.y, glow.z);
-                glTranslatef(0, 0, float(11 * std::sin(4 * i + 0.8 * t) + 30 * i));
-                if (i == 2) glColor3f(float(0.05 * fade), float(0.04 * fade), float(0.04 * fade));
-                else glColor3f(float(0.03 * fade), float(0.05 * fade), float(0.08 * fade));
-                glEnable(GL_TEXTURE_2D);
-                bind_texture(ctx, image_base + 30);
-                const double angle = i == 2 ? 130.0 : 170.0 + (40 * i - 48);
-                draw_billboard(angle, 150, 150, true);
-                glDisable(GL_TEXTURE_2D);
-                glDisable(GL_BLEND);
-                glPopMatrix();
-            }
+            cloud_trio_draw(ctx, image_base + 30, glow, t, true, 150, 170, clamp01(0.5 * t));
         }
 
         // The warm glow of the sun, low over the field.

@@ -62,6 +62,25 @@ void main_pass_begin(render_context& ctx, double field_of_view) {
     glDisable(GL_BLEND);
 }
 
+void sky_pass_begin(render_context& ctx) {
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    const double aspect = h > 0 ? double(w) / h : 1.0;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    reset_render_state();
+    disable_programs(ctx);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(65, aspect, 1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera_apply(ctx);
+    glDisable(GL_DEPTH_TEST);
+    // The whole target: a frame that follows anything but another scene's last pass (a test,
+    // a first frame) would otherwise draw into a stale viewport.
+    glViewport(0, 0, w, h);
+}
+
 void camera_look(const render_context& ctx) {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
@@ -182,7 +201,8 @@ bool tremor_sample(const recorded_path& path, double raw, tremor_point& out) {
     return true;
 }
 
-void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base, double t, bool facing) {
+void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base, double t, bool facing,
+                     double size, double turn, double brightness) {
     for (int i = 0; i < 3; ++i) {
         glPushMatrix();
         glEnable(GL_BLEND);
@@ -190,12 +210,12 @@ void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base
         glTranslatef(base.x, base.y, base.z);
         glTranslatef(0, 0, float(11 * std::sin(4 * i + 0.8 * t) + 30 * i));
         if (i == 2)
-            glColor3f(0.05f, 0.04f, 0.04f);
+            glColor3f(float(0.05 * brightness), float(0.04 * brightness), float(0.04 * brightness));
         else
-            glColor3f(0.03f, 0.05f, 0.08f);
+            glColor3f(float(0.03 * brightness), float(0.05 * brightness), float(0.08 * brightness));
         glEnable(GL_TEXTURE_2D);
         bind_texture(ctx, texture_slot);
-        draw_billboard(i == 2 ? -40.0 : 40.0 * i - 48, 90, 90, facing);
+        draw_billboard((i == 2 ? -40.0 : 40.0 * i - 48) + turn, size, size, facing);
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
         glPopMatrix();

@@ -2,8 +2,9 @@
 //   - priming an effect before a group of objects (effect_prime),
 //   - an object's transform handed to the vertex program through the texture matrix
 //     (object_matrix_begin / object_matrix_hand_over / object_matrix_end),
-//   - the dome of grey star points (star_dome_draw), the sky glow and the drifting clouds
-//     (sky_glow_draw, clouds_draw), the sparks that trail a vehicle (sparks_draw),
+//   - the sky's own pass (sky_pass_begin), the dome of grey star points (star_dome_draw), the
+//     sky glow and the drifting clouds (sky_glow_draw, clouds_draw), the sparks that trail a
+//     vehicle (sparks_draw),
 //   - the hand-held tremor's sample (tremor_sample).
 // Use: inside a scene's draw(), with target 0 bound and the viewer rig in the render context.
 // Nothing here fails; a recorded path with fewer than two samples gives no tremor sample.
@@ -38,6 +39,10 @@ void camera_look(const render_context& ctx);
 // viewport at the render size, a perspective of ctx.fov_offset + field_of_view degrees over the
 // near and far planes of ctx, programs off, culling and blending off.
 void main_pass_begin(render_context& ctx, double field_of_view);
+// Starts a scene's sky on the bound target: clears it (black, and the depth), resets the render
+// state with programs off, and sets the sky's own projection (65 degrees, from 1 to 1000) under
+// the viewer's look-at, with depth testing off and the viewport over the whole render size.
+void sky_pass_begin(render_context& ctx);
 
 // Grey points on a sphere (or its upper half) around `centre`, reseeded with `seed` so every
 // frame draws the same sky. Each star draws `discards` unused numbers, then its grey level
@@ -77,9 +82,11 @@ struct tremor_point {
 };
 bool tremor_sample(const recorded_path& path, double raw, tremor_point& out);
 
-// Three additive cloud sprites of 90 × 90 at `base`, bobbing along z with t (the third one
-// warmer and turned differently). With facing false they lie in the world's xy plane.
-void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base, double t, bool facing);
+// Three additive cloud sprites of size × size at `base`, bobbing along z with t (the third one
+// warmer and turned differently), all turned by a further `turn` degrees and their colours scaled
+// by `brightness`. With facing false they lie in the world's xy plane.
+void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base, double t, bool facing,
+                     double size = 90, double turn = 0, double brightness = 1);
 
 // A column of thirty additive glow sprites running from the current position towards -z (a lamp
 // or a flare seen along a track): the first one three times as bright, the rest fading and
