@@ -412,20 +412,13 @@ void part_end::draw_gathering_shards(render_context& ctx, double t) {
 
 // 1100 grey stars on a sphere of radius 720 around the eye, under a projection of their own.
 void part_end::draw_stars(render_context& ctx) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     disable_programs(ctx);
     glPushMatrix();
     camera_look(ctx);
     reset_render_state();
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
+    sky_projection_apply(ctx);
     glEnable(GL_DEPTH_TEST);
     glPointSize(2);
     star_dome dome;

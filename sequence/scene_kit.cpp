@@ -62,19 +62,24 @@ void main_pass_begin(render_context& ctx, double field_of_view) {
     glDisable(GL_BLEND);
 }
 
-void sky_pass_begin(render_context& ctx) {
+void sky_projection_apply(const render_context& ctx) {
     const int w = g_screen.render_width, h = g_screen.render_height;
     const double aspect = h > 0 ? double(w) / h : 1.0;
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    reset_render_state();
-    disable_programs(ctx);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(65, aspect, 1, 1000);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     camera_apply(ctx);
+}
+
+void sky_pass_begin(render_context& ctx) {
+    const int w = g_screen.render_width, h = g_screen.render_height;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    reset_render_state();
+    disable_programs(ctx);
+    sky_projection_apply(ctx);
     glDisable(GL_DEPTH_TEST);
     // The whole target: a frame that follows anything but another scene's last pass (a test,
     // a first frame) would otherwise draw into a stale viewport.

@@ -39,6 +39,9 @@ void camera_look(const render_context& ctx);
 // viewport at the render size, a perspective of ctx.fov_offset + field_of_view degrees over the
 // near and far planes of ctx, programs off, culling and blending off.
 void main_pass_begin(render_context& ctx, double field_of_view);
+// The sky's own projection (65 degrees, from 1 to 1000, at the render size's aspect) and the
+// viewer's look-at on an identity modelview matrix; leaves the modelview matrix current.
+void sky_projection_apply(const render_context& ctx);
 // Starts a scene's sky on the bound target: clears it (black, and the depth), resets the render
 // state with programs off, and sets the sky's own projection (65 degrees, from 1 to 1000) under
 // the viewer's look-at, with depth testing off and the viewport over the whole render size.
