@@ -256,6 +256,9 @@ std::vector<scene_asset> part_end::assets() {
 
 // The shard set-ups draw from the generator where the earlier loads left it: no reseed.
 void part_end::after_load(render_context& ctx) {
+    // As in the video scene: the layouts below start from the state a start-up at 1280x720
+    // reaches here, whatever the render size's noise drew before.
+    random15_seed(end_layout_seed);
     end_gather_setup(output_mesh);
     end_shed_setup(heli_debris_mesh);
     end_ribbon_build(ribbon_path);

@@ -43,6 +43,9 @@ constexpr double end_titles_to = 13.0;
 constexpr int end_title_count = 2;
 // The shards shed by the helicopter are drawn while t < end_shedding_until.
 constexpr double end_shedding_until = 32.0;
+// The generator's state from which the load-time layouts (the gathering and shed shards, the
+// ribbon) are drawn (see after_load).
+constexpr uint32_t end_layout_seed = 2409651592u;
 // A shed shard farther than this from its first corner is not drawn.
 constexpr double end_shard_reach = 10.0;
 

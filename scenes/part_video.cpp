@@ -198,6 +198,11 @@ void part_video::after_load(render_context& ctx) {
         std::fprintf(stderr, "test_video2: %d more video frames cannot be read; their slots stay empty\n",
                      unreadable - named_frame_failures);
 
+    // The shards' spins are drawn from the generator as it stands here. Before this the render
+    // targets' noise has drawn a number of values that depends on the render size, so without a
+    // seed the spins would change with the size: seeded with the state a start-up at 1280x720
+    // reaches here, the shards turn as they always have there, at every size.
+    random15_seed(video_shard_spin_seed);
     debris_build(debris_mesh, 0.05);
     random15_seed(4242342424u);
     for (debris_piece& piece : debris_mesh.pieces) {
