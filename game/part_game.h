@@ -67,6 +67,7 @@ public:
     static constexpr int32_t fx_circle = 7021;
     static constexpr int32_t fx_bend = 7031;
     static constexpr int32_t fx_wire = 7027;
+    static constexpr int32_t fx_reduce = 7025;
     static constexpr int object_mesh_count = 10;
     static constexpr const char* music_file = "music//Ferlam - Morvane.mp3";
 

@@ -128,6 +128,7 @@ public:
     static constexpr int32_t fx_projection = 4002;
     static constexpr int32_t fx_blur = 4023;
     static constexpr int32_t fx_wire = 4027;
+    static constexpr int32_t fx_reduce = 4025;
     static constexpr int32_t fx_bend = 4031;
     static constexpr int32_t fx_boat = 4032;
     static constexpr int32_t fx_train = 4034;

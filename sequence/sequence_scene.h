@@ -38,12 +38,13 @@ struct frame_finish {
     float r = 1, g = 1, b = 1;          // colour of the presenting quad (a fade)
 };
 
-// The compositor programs every scene loads into its own three slots.
-compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass);
+// The compositor programs every scene loads into its own four slots.
+compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass,
+                                     int32_t reduce);
 
 // Slots shared by every scene: the render-target textures the compositor reads.
-constexpr int32_t scene_target_full = 0;     // A: picture
-constexpr int32_t scene_target_full_b = 11;  // C: second colour output
+constexpr int32_t scene_target_full = 0;     // A: the combined picture
+constexpr int32_t scene_target_full_b = 11;  // the full-size target's second slot texture
 constexpr int32_t scene_target_quarter = 2;
 constexpr int32_t scene_target_half = 3;     // B: half-size blur
 

@@ -50,21 +50,13 @@ int main(int argc, char** argv) {
     // The targets and attachments a scene sets up, and the motor scene's three chain programs.
     render_context& ctx = g_render;
     init_cg(ctx);
-    create_render_target(ctx, 0, w, h, samples);
-    create_render_target(ctx, 1, w / 4, h / 4, 0);
-    create_render_target(ctx, 2, w / 2, h / 2, 0);
-    create_noise_texture(ctx, 0, w, h);
-    create_noise_texture(ctx, 11, w, h);
-    create_noise_texture(ctx, 2, w / 4, h / 4);
-    create_noise_texture(ctx, 3, w / 2, h / 2);
-    attach_target_texture(ctx, 0, 0, 0);
-    attach_target_texture(ctx, 0, 1, 11);
-    attach_target_texture(ctx, 1, 0, 2);
-    attach_target_texture(ctx, 2, 0, 3);
-    const compositor_programs fx{1023, 1027, 1031};
+    compositor_targets_create(ctx, w, h, samples);
+    attach_scene_target_textures(ctx, w, h, 0, 11, 2, 3);
+    const compositor_programs fx{1023, 1027, 1031, 1025};
     load_fragment_effect(ctx, "cgeffects/fragment_blur256.cpp", fx.blur);
     load_fragment_effect(ctx, "cgeffects/fragment_wireframe.cpp", fx.combine);
     load_fragment_effect(ctx, "cgeffects/fragment_bend3.cpp", fx.final_pass);
+    load_fragment_effect(ctx, "cgeffects/fragment_reduce.cpp", fx.reduce);
 
     std::fprintf(out, "# frame clock scene milliseconds\n");
     std::vector<unsigned char> rgb(size_t(w) * size_t(h) * 3);

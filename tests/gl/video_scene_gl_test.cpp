@@ -10,6 +10,7 @@
 #include "base/show_config.h"
 #include "gl_fixture.h"
 #include "png_io.h"
+#include "render/compositor.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "scenes/part_video.h"
@@ -50,9 +51,7 @@ protected:
         glDepthFunc(GL_LEQUAL);
         g_screen.render_width = render_w;
         g_screen.render_height = render_h;
-        create_render_target(g_render, 0, render_w, render_h, 4);
-        create_render_target(g_render, 1, render_w / 4, render_h / 4, 0);
-        create_render_target(g_render, 2, render_w / 2, render_h / 2, 0);
+        compositor_targets_create(g_render, render_w, render_h, 4);
         char previous[4096];
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
         ASSERT_EQ(chdir(TALVERA_RUN_DIR), 0);
@@ -128,9 +127,7 @@ TEST_F(video_scene_gl, shard_spins_do_not_depend_on_the_render_size) {
     const int other_w = 320, other_h = 180;
     g_screen.render_width = other_w;
     g_screen.render_height = other_h;
-    create_render_target(g_render, 0, other_w, other_h, 4);
-    create_render_target(g_render, 1, other_w / 4, other_h / 4, 0);
-    create_render_target(g_render, 2, other_w / 2, other_h / 2, 0);
+    compositor_targets_create(g_render, other_w, other_h, 4);
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(TALVERA_RUN_DIR), 0);
@@ -144,9 +141,7 @@ TEST_F(video_scene_gl, shard_spins_do_not_depend_on_the_render_size) {
     // Back to the suite's size for the other tests.
     g_screen.render_width = render_w;
     g_screen.render_height = render_h;
-    create_render_target(g_render, 0, render_w, render_h, 4);
-    create_render_target(g_render, 1, render_w / 4, render_h / 4, 0);
-    create_render_target(g_render, 2, render_w / 2, render_h / 2, 0);
+    compositor_targets_create(g_render, render_w, render_h, 4);
     attach_scene_target_textures(g_render, render_w, render_h, scene_target_full, scene_target_full_b,
                                  scene_target_quarter, scene_target_half);
     bind_screen(g_render);
