@@ -19,10 +19,7 @@ constexpr int32_t glow_slot = 2;     // the quarter-size glow: target 1, attachm
 constexpr int full_target = 0;
 constexpr int glow_target = 1;
 constexpr int blur_target = 2;
-// The combined picture is blurred six times for the glow: once into B, then five times at the
-// glow's size, where the blur's taps (a fixed share of the picture's width apart) cover the same
-// ground for less.
-constexpr int glow_repeats = 5;
+
 
 void check_gl(const char* where, int program) {
 #ifndef NDEBUG
@@ -185,8 +182,11 @@ void compositor_blur_combine(render_context& ctx, const compositor_programs& fx,
     post_process(ctx, fx.blur, blur_target, 1, blur_w, blur_h, blur_slot, blur_slot, -1, -1);
     scene_output_pass(ctx, fx.combine, full_target, width, height, true);
     post_process(ctx, fx.blur, blur_target, 1, blur_w, blur_h, picture_slot, blur_slot, -1, -1);
-    post_process(ctx, fx.blur, glow_target, glow_repeats, glow_w, glow_h,
-                 blur_slot, glow_slot, -1, -1);
+    // The glow: B spread across into G at the glow's size, then up in G.
+    set_param_float(ctx, fx.glow, "across", 1);
+    post_process(ctx, fx.glow, glow_target, 1, glow_w, glow_h, blur_slot, glow_slot, -1, -1);
+    set_param_float(ctx, fx.glow, "across", 0);
+    post_process(ctx, fx.glow, glow_target, 1, glow_w, glow_h, glow_slot, glow_slot, -1, -1);
 }
 
 void compositor_finish(render_context& ctx, const compositor_programs& fx, int width, int height,

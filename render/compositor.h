@@ -1,8 +1,8 @@
 // The post-processing compositor: full-screen passes of a fragment program from one or more
 // texture slots into a render target, and the fixed chain that ends every scene frame: the
-// scene's picture reduced to half size and blurred, combined at full size with the sharp picture
-// and the second colour output, blurred six times into the glow, and the final bend-and-fade pass
-// onto the window.
+// scene's picture reduced and blurred, combined at full size with the sharp picture and the second
+// colour output, blurred into the glow in three passes, and the final bend-and-fade pass onto the
+// window.
 //
 // The chain reads the scene's two colour outputs straight from target 0's drawing textures (a
 // multisampled picture sample by sample: no separate resolve) and leaves its results in texture
@@ -43,7 +43,7 @@ void attach_scene_target_textures(render_context& ctx, int32_t width, int32_t he
                                   int32_t full_slot, int32_t full_b_slot, int32_t quarter_slot,
                                   int32_t half_slot);
 
-// The end-of-frame chain for the scene's four compositor programs. The final program's float
+// The end-of-frame chain for the scene's five compositor programs. The final program's float
 // parameters ("RightV", "UpV", "alpha" ...) are set by the caller between compositor_blur_combine
 // and compositor_finish, exactly as a scene frame does; compositor_chain does all of it for
 // callers that only need the tremor offsets and the fade.
@@ -52,10 +52,11 @@ struct compositor_programs {
     int combine = 0;
     int final_pass = 0;
     int reduce = 0;
+    int glow = 0;
 };
 // Window bound, depth test off; the scene's picture reduced into B and blurred there, combined
-// with B and the second output into A, then the glow: A blurred into B, and B blurred five times
-// at quarter size into G.
+// with B and the second output into A, then the glow: A blurred into B, spread across from B into
+// G and then up in G.
 void compositor_blur_combine(render_context& ctx, const compositor_programs& fx, int width,
                              int height);
 // The final pass (A and the glow G), drawn onto the window over whatever is there, its picture

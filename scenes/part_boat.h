@@ -129,6 +129,7 @@ public:
     static constexpr int32_t fx_blur = 4023;
     static constexpr int32_t fx_wire = 4027;
     static constexpr int32_t fx_reduce = 4025;
+    static constexpr int32_t fx_glow = 4019;
     static constexpr int32_t fx_bend = 4031;
     static constexpr int32_t fx_boat = 4032;
     static constexpr int32_t fx_train = 4034;

@@ -212,7 +212,7 @@ void end_ribbon_build(spline_path& path) {
 
 part_end::part_end()
     : sequence_scene(scene_timing{chain_end, end_start_time, end_end_time, -INFINITY, NAN, true, true},
-                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce)) {}
+                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce, fx_glow)) {}
 
 // The bound applies to the local time; the running time itself is never raised.
 double part_end::advance(double* frame_dt) {
@@ -251,6 +251,7 @@ std::vector<scene_asset> part_end::assets() {
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
         fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
+        fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
         recorded_path_file(tremor_path, "meshes/try1.sav"),
     };
 }

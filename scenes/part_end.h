@@ -127,6 +127,7 @@ public:
     static constexpr int32_t fx_blur = 5023;
     static constexpr int32_t fx_wire = 5027;
     static constexpr int32_t fx_reduce = 5025;
+    static constexpr int32_t fx_glow = 5019;
     static constexpr int32_t fx_blur_fov = 5029;
     static constexpr int32_t fx_bend = 5031;
     static constexpr int32_t fx_heli = 5038;    // the road and both sets of shards

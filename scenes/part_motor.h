@@ -111,6 +111,7 @@ public:
     static constexpr int32_t fx_blur = 1023;
     static constexpr int32_t fx_wire = 1027;
     static constexpr int32_t fx_reduce = 1025;
+    static constexpr int32_t fx_glow = 1019;
     static constexpr int32_t fx_bend = 1031;
     static constexpr int32_t fx_room_cut = 1032;
     static constexpr int32_t fx_room = 1038;

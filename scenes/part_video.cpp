@@ -133,7 +133,7 @@ double video_tile_scale(double t, double angle) {
 
 part_video::part_video()
     : sequence_scene(scene_timing{chain_video, 0, video_end_time, -INFINITY, NAN, false},
-                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce)) {}
+                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce, fx_glow)) {}
 
 double part_video::advance(double* frame_dt) {
     // The step is scaled before anything else so every later scene of this frame sees it.
@@ -164,6 +164,7 @@ std::vector<scene_asset> part_video::assets() {
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
         fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
+        fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
         recorded_path_file(path, "meshes/try1.sav"),
     };
 }

@@ -87,6 +87,7 @@ public:
     static constexpr int32_t fx_blur = 7023;
     static constexpr int32_t fx_wire = 7027;
     static constexpr int32_t fx_reduce = 7025;
+    static constexpr int32_t fx_glow = 7019;
     static constexpr int32_t fx_blur_fov = 7029;
     static constexpr int32_t fx_bend = 7031;
     static constexpr int32_t fx_train = 7034;

@@ -11,8 +11,8 @@
 #include "sequence/scene_assets.h"
 
 compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass,
-                                     int32_t reduce) {
-    return compositor_programs{blur, combine, final_pass, reduce};
+                                     int32_t reduce, int32_t glow) {
+    return compositor_programs{blur, combine, final_pass, reduce, glow};
 }
 
 sequence_scene::sequence_scene(const scene_timing& t, const compositor_programs& c)

@@ -52,11 +52,12 @@ int main(int argc, char** argv) {
     init_cg(ctx);
     compositor_targets_create(ctx, w, h, samples);
     attach_scene_target_textures(ctx, w, h, 0, 11, 2, 3);
-    const compositor_programs fx{1023, 1027, 1031, 1025};
+    const compositor_programs fx{1023, 1027, 1031, 1025, 1033};
     load_fragment_effect(ctx, "cgeffects/fragment_blur256.cpp", fx.blur);
     load_fragment_effect(ctx, "cgeffects/fragment_wireframe.cpp", fx.combine);
     load_fragment_effect(ctx, "cgeffects/fragment_bend3.cpp", fx.final_pass);
     load_fragment_effect(ctx, "cgeffects/fragment_reduce.cpp", fx.reduce);
+    load_fragment_effect(ctx, "cgeffects/fragment_glow.cpp", fx.glow);
 
     std::fprintf(out, "# frame clock scene milliseconds\n");
     std::vector<unsigned char> rgb(size_t(w) * size_t(h) * 3);

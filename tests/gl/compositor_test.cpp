@@ -112,6 +112,7 @@ protected:
         load_fragment_effect(*ctx, (dir + "fragment_wireframe.cpp").c_str(), fx.combine);
         load_fragment_effect(*ctx, (dir + "fragment_bend3.cpp").c_str(), fx.final_pass);
         load_fragment_effect(*ctx, (dir + "fragment_reduce.cpp").c_str(), fx.reduce);
+        load_fragment_effect(*ctx, (dir + "fragment_glow.cpp").c_str(), fx.glow);
     }
 
     // The test picture: a checkerboard of 8-pixel squares with a bright disc, drawn into
@@ -149,10 +150,10 @@ protected:
     }
 
     std::unique_ptr<render_context> ctx;
-    compositor_programs fx{23, 27, 31, 25};
+    compositor_programs fx{23, 27, 31, 25, 33};
 };
 
-TEST_F(compositor_test, the_chain_blurs_at_half_and_quarter_size_and_ends_with_a_visible_picture) {
+TEST_F(compositor_test, the_chain_blurs_at_its_smaller_sizes_and_ends_with_a_visible_picture) {
     load_chain_effects();
     // What the scene draws, drawn once more into a plain target of its own for comparison.
     create_render_target(*ctx, 5, W, H, 0);
@@ -179,10 +180,11 @@ TEST_F(compositor_test, the_chain_blurs_at_half_and_quarter_size_and_ends_with_a
     ASSERT_EQ(glow.width, W / compositor_glow_divisor);
     ASSERT_EQ(glow.height, H / compositor_glow_divisor);
     // Over the same distance in the picture (8 full-size pixels: 2 of the blur's, 1 of the
-    // glow's) the blur (one pass) is smoother than the checkerboard it came from, the glow (five
-    // passes more) far smoother; both keep its brightness.
+    // glow's) the blur (one pass) is smoother than the checkerboard it came from, the glow (the
+    // picture spread by 1.3% of its width) far smoother, though at this small size each square is
+    // a single glow pixel; both keep its brightness.
     EXPECT_LT(blur.roughness(2), input.roughness(8));
-    EXPECT_LT(glow.roughness(1), 0.1 * input.roughness(8));
+    EXPECT_LT(glow.roughness(1), 0.3 * input.roughness(8));
     EXPECT_GT(blur.mean(), 0.5 * input.mean());
     EXPECT_GT(glow.mean(), 0.5 * input.mean());
     // The final picture is neither black nor flat: the squares still show through.
