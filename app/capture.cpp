@@ -25,7 +25,6 @@
 #include "base/process_end.h"
 #include "base/show_config.h"
 #include "platform/window.h"
-#include "scenes/scene_table.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
 #include "sequence/parts.h"
@@ -38,13 +37,6 @@ namespace {
 // One past the last frame whose clock does not pass the end of the show: the dispatcher ends the
 // show in the first frame past it, which a capture therefore never runs.
 int64_t frames_in_show(int fps) { return int64_t(std::floor(show_end_clock * fps + 1e-6)) + 1; }
-
-const char* running_scene_name() {
-    if (g_config.mode_word == -1) return "game";
-    for (int i = chain_count - 1; i >= 0; --i)
-        if (g_frame_state.active[i] && !g_frame_state.finished[i]) return scene_table[i].name;
-    return "-";
-}
 
 bool ends_with(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -230,11 +222,12 @@ private:
     std::thread thread_;  // last: starts once the members above exist
 };
 
-// Hands the pending window messages to the window procedure; true when the user asked to stop.
+// Hands the pending window messages to the window procedure; true when the user asked to stop
+// (escape held, or pressed since the last frame).
 bool stop_requested() {
     window_message message;
     while (window_poll(&message)) window_procedure(message);
-    return g_process_end.requested || key_down[vk_escape];
+    return g_process_end.requested || key_down[vk_escape] || key_presses_take(vk_escape) > 0;
 }
 
 void read_back(int width, int height, std::vector<uint8_t>& rgb) {
