@@ -14,7 +14,16 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/gl_window.h"
+#include "base/process_end.h"
+#include "base/show_config.h"
 #include "child_process.h"
+#include "platform/gl_api.h"
+#include "sequence/clock.h"
+#include "sequence/dispatcher.h"
 #include "png_io.h"
 #include "show_process.h"
 
@@ -204,12 +213,14 @@ TEST_F(player_e2e, pause_holds_the_picture_and_resumes_in_step_with_the_soundtra
     const std::vector<shown_frame> all = e2e::read_shown_frames(times);
     const double hold_clock = held.back().clock;
     const shown_frame& resumed = all[held.size()];
-    EXPECT_GT(resumed.clock, hold_clock);
-    EXPECT_LT(resumed.clock, hold_clock + 0.3) << "the clock jumped on resuming";
+    // One frame on, give or take the music's pull on a short step.
+    EXPECT_LT(std::fabs(resumed.clock - hold_clock), 0.15)
+        << "held at " << hold_clock << ", resumed at " << resumed.clock;
     // The pause lasted over 2 s: music that had played on would be that far ahead.
     for (size_t i = held.size(); i < all.size(); ++i)
         EXPECT_LT(std::fabs(all[i].clock - all[i].music), playing_gap + 0.2)
-            << "frame " << all[i].frame << " clock " << all[i].clock << " music " << all[i].music;
+            << "frame " << all[i].frame << " clock " << all[i].clock << " music " << all[i].music
+            << " (at most " << playing_gap << " apart before the pause)";
 
     focus(window);
     taps.key("Escape");
@@ -345,6 +356,8 @@ TEST_F(player_e2e, a_screenshot_that_cannot_be_written_is_reported_and_the_show_
 TEST_F(player_e2e, f11_and_alt_enter_switch_to_the_screen_size_and_back) {
     run_directory dir(20.0);
     ASSERT_TRUE(dir.ok());
+    e2e::window_manager desktop;
+    ASSERT_TRUE(desktop.ok()) << "openbox did not start";
     const fs::path times = dir.path() / "times.txt";
     // 4:3 on the 16:9 screen of the tests: bars to the left and the right.
     show_process show(dir.path(), {"--no-launcher", "--size", "320x240", "--start", "60", "--frame-times",
@@ -428,46 +441,82 @@ TEST_F(player_e2e, a_looping_show_passes_its_end_and_starts_again_at_0_with_its_
     EXPECT_EQ(show.wait(key_timeout), 0) << show.error_output();
 }
 
-// The resident size of a process, "VmHWM" (peak) or "VmRSS" (now), in kB.
-long status_kb(pid_t pid, const char* field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+// The resident size of this process, "VmHWM" (peak) or "VmRSS" (now), in kB.
+long status_kb(const char* field) {
+    std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
         if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field) + 1);
     return -1;
 }
 
-// Three passes of a looping show, run fast without a soundtrack: the peak and the present
-// resident size after the third are those after the first.
-TEST_F(player_e2e, a_looping_show_keeps_its_memory_flat) {
-    run_directory dir(0.0);
-    const fs::path times = dir.path() / "times.txt";
-    show_process show(dir.path(), {"--no-launcher", "--size", "160x90", "--no-antialias", "--loop", "--mute",
-                                   "--speed", "30", "--frame-times", times.string()});
-    const unsigned long window = show.find_window(60);
-    ASSERT_NE(window, 0ul) << show.error_output();
-    std::vector<long> peak, resident;
-    size_t seen_wraps = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(load_timeout + 180);
-    while (peak.size() < 3 && show.running() && std::chrono::steady_clock::now() < end) {
-        const std::vector<shown_frame> f = e2e::read_shown_frames(times);
-        size_t wraps = 0;
-        for (size_t i = 1; i < f.size(); ++i) wraps += f[i].clock < f[i - 1].clock;
-        if (wraps > seen_wraps) {
-            seen_wraps = wraps;
-            peak.push_back(status_kb(show.pid(), "VmHWM:"));
-            resident.push_back(status_kb(show.pid(), "VmRSS:"));
+// Three passes of a looping show, drawn at 1 frame a second so that every pass runs the same
+// frames: the peak resident size after the third pass is within 5 % of the first, and the show
+// after three passes draws the frame a capture from a fresh start draws. The show runs in a
+// child process of its own, whose memory is the show's alone.
+TEST(player_loop, three_passes_keep_the_memory_flat_and_the_scenes_as_at_start_up) {
+    if (!e2e::have_display()) GTEST_SKIP() << "no X display";
+    const int w = 160, h = 90, fps = 1;
+    const long long probe = 50;  // the frame at 50 s
+    const std::string folder = make_temp_folder("loop");
+    const std::string report = folder + "/memory.txt", picture = folder + "/after_three_passes.png";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::chdir(TALVERA_RUN_DIR) != 0) _exit(2);
+        setenv("TALVERA_UNATTENDED", "1", 1);
+        g_config.show_dialog = false;
+        g_config.loop = true;
+        g_clock.fixed_fps = fps;  // the clock is the frame number, as in a capture
+        g_screen.window_width = g_screen.render_width = w;
+        g_screen.window_height = g_screen.render_height = h;
+        if (!create_gl_window("talvera loop test", w, h, 32, false)) _exit(3);
+        std::ofstream out(report);
+        int passes = 0;
+        double last = 0;
+        while (passes < 3 && !g_process_end.requested) {
+            dispatch_frame();
+            if (demo_clock < last) {
+                ++passes;
+                out << status_kb("VmHWM:") << " " << status_kb("VmRSS:") << "\n";
+            }
+            last = demo_clock;
         }
-        e2e::sleep_seconds(0.05);
+        out.close();
+        for (long long k = 1; k <= probe && !g_process_end.requested; ++k) dispatch_frame();
+        std::vector<unsigned char> rgb(size_t(w) * h * 3);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        png_io::image image(w, h, 3);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(image.at(0, y), &rgb[size_t(h - 1 - y) * w * 3], size_t(w) * 3);
+        const bool written = png_io::write(picture, image);
+        release_gl_window();
+        _exit(passes == 3 && written ? 0 : 4);
     }
-    ASSERT_EQ(peak.size(), 3u) << show.error_output();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the looping show ended with " << status;
+
+    std::ifstream in(report);
+    long peak[3] = {}, resident[3] = {};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(in >> peak[i] >> resident[i]) << "pass " << i + 1;
     std::fprintf(stderr, "peak %ld %ld %ld kB, resident %ld %ld %ld kB after passes 1 to 3\n", peak[0], peak[1],
                  peak[2], resident[0], resident[1], resident[2]);
     EXPECT_LE(peak[2], peak[0] * 1.05);
     EXPECT_LE(resident[2], resident[0] * 1.05);
-    focus(window);
-    taps.key("Escape");
-    EXPECT_EQ(show.wait(key_timeout), 0) << show.error_output();
+
+    const std::string frames = folder + "/capture";
+    const child_result captured = run_child(TALVERA_RUN_DIR, {TALVERA_BINARY, "--capture", frames, "--size", "160x90",
+                                                              "--fps", "1", "--from", "50", "--to", "50.1"});
+    ASSERT_EQ(captured.exit_code, 0) << captured.output;
+    png_io::image want, seen;
+    ASSERT_TRUE(png_io::read(frame_file(frames, probe), want));
+    ASSERT_TRUE(png_io::read(picture, seen));
+    EXPECT_GT(mean(want.pixels), 2.0);
+    EXPECT_TRUE(seen.pixels == want.pixels) << "after three passes the frame at 50 s is not a fresh start's";
+    fs::remove_all(folder);
 }
 
 }  // namespace

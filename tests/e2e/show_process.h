@@ -313,6 +313,59 @@ private:
     Atom clipboard_ = None, utf8_ = None, property_ = None;
 };
 
+// A window manager on the test's display for as long as this lives, as every desktop has one:
+// full screen is the window manager's to grant (the window asks it through _NET_WM_STATE), and
+// without one the X server leaves a window as it is. Openbox, started in a process group of its
+// own; ok() once it has announced itself on the root window.
+class window_manager {
+public:
+    window_manager() {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setpgid(0, 0);
+            const int null_fd = open("/dev/null", O_WRONLY);
+            if (null_fd >= 0) {
+                dup2(null_fd, 1);
+                dup2(null_fd, 2);
+            }
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid_ < 0) return;
+        setpgid(pid_, pid_);
+        Display* d = nullptr;
+        for (int attempt = 0; attempt < 50 && !d; ++attempt) {
+            if (attempt > 0) sleep_seconds(0.2);
+            d = XOpenDisplay(nullptr);
+        }
+        if (!d) return;
+        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int i = 0; i < 200 && !ok_; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                   &after, &data) == Success &&
+                type == XA_WINDOW && count == 1)
+                ok_ = true;
+            if (data) XFree(data);
+            if (!ok_) sleep_seconds(0.05);
+        }
+        XCloseDisplay(d);
+    }
+    ~window_manager() {
+        if (pid_ <= 0) return;
+        kill(-pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ok_ = false;
+};
+
 // Key presses and clicks shorter than any frame: the press and the release reach the X server
 // in one batch of requests (XTest, opened at run time), so the program finds both in its queue
 // when it next looks, between two frames. Keys go to the window with the keyboard focus, clicks
