@@ -43,9 +43,10 @@ bool run_start_up() {
     // for blocks taken from mmap to the largest such block freed so far (up to 32 MB), so the
     // large passing blocks of a frame (the software renderer's among them) that the first pass
     // took from mmap come from the heap later and leave it fragmented: the peak resident size
-    // of a looping show grew by 5 to 10 % after its first pass (by 1 to 4 % with this fixed
-    // threshold, in three passes at 160x90 on Mesa's software renderer).
-    mallopt(M_MMAP_THRESHOLD, mmap_threshold_bytes);
+    // of a looping show grew by 5 to 10 % after its first pass (by 0 to 4 % with this fixed
+    // threshold, in three passes at 160x90 on Mesa's software renderer). Only a looping show
+    // pays the system calls for those blocks.
+    if (g_config.loop) mallopt(M_MMAP_THRESHOLD, mmap_threshold_bytes);
     if (g_config.state_loading) read_state_file(state_file_name);
     scene_carry = 0;
     g_render.progress_hook = g_config.defaults ? draw_loading_progress : nullptr;
