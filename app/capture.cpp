@@ -23,10 +23,10 @@
 #include "app/frame_times.h"
 #include "app/game_session.h"
 #include "app/shell.h"
+#include "scenes/scene_table.h"
 #include "base/process_end.h"
 #include "base/show_config.h"
 #include "platform/window.h"
-#include "scenes/scene_table.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
 #include "sequence/parts.h"
@@ -224,11 +224,12 @@ private:
     std::thread thread_;  // last: starts once the members above exist
 };
 
-// Hands the pending window messages to the window procedure; true when the user asked to stop.
+// Hands the pending window messages to the window procedure; true when the user asked to stop
+// (escape held, or pressed since the last frame).
 bool stop_requested() {
     window_message message;
     while (window_poll(&message)) window_procedure(message);
-    return g_process_end.requested || key_down[vk_escape];
+    return g_process_end.requested || key_down[vk_escape] || key_presses_take(vk_escape) > 0;
 }
 
 void read_back(int width, int height, std::vector<uint8_t>& rgb) {
@@ -343,7 +344,7 @@ int run_capture(const capture_request& request) {
 
     // Per-frame milliseconds, for the benchmark: drawing plus read-back, finished on the GPU.
     const bool times = !request.frame_times.empty();
-    if (times && !frame_times_open(request.frame_times)) {
+    if (times && !frame_times_open(request.frame_times, false)) {
         if (video) pipe.close();
         return 1;
     }

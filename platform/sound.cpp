@@ -297,6 +297,10 @@ int sound_get_volume(int channel) {
     return g_sound.channels[channel].volume;
 }
 
+void sound_pause(bool paused) {
+    if (g_sound.device) SDL_PauseAudioDevice(g_sound.device, paused ? 1 : 0);
+}
+
 void sound_close() {
     if (g_sound.device) {
         SDL_CloseAudioDevice(g_sound.device);

@@ -62,5 +62,9 @@ int sound_get_frequency(int channel);
 bool sound_set_volume(int channel, int volume);
 int sound_get_volume(int channel);
 
+// Holds every channel where it is (paused) or lets them all play on from there: while paused
+// the device plays silence and no position moves. sound_init starts unpaused.
+void sound_pause(bool paused);
+
 // Stops the device and releases every sample.
 void sound_close();

@@ -41,6 +41,7 @@ clock_services platform_clock_services() {
     s.get_position = sound_get_position;
     s.get_frequency = sound_get_frequency;
     s.set_volume = sound_set_volume;
+    s.pause = sound_pause;
     s.sound_close = sound_close;
     return s;
 }
@@ -92,6 +93,20 @@ void clock_start() {
     timer_reset();
     g_clock.last_frame_reading = timer_seconds();
     demo_clock = 0;
+    g_clock.music_sync_at_start = g_config.music_sync;
+}
+
+void clock_hold(bool held) {
+    if (held == g_clock.held) return;
+    g_clock.held = held;
+    if (g_config.soundtrack && g_clock_services.pause) g_clock_services.pause(held);
+    // The counter ran on while held; the next step starts from now.
+    if (!held) g_clock.last_frame_reading = timer_seconds();
+}
+
+void clock_restart_music() {
+    g_config.music_sync = g_clock.music_sync_at_start;
+    set_music_position(0);
 }
 
 bool music_times(double* music_time, double* music_end) {

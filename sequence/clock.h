@@ -51,6 +51,7 @@ struct clock_services {
     int (*get_frequency)(int channel);
     bool (*set_volume)(int channel, int volume);
     void (*sound_close)();
+    void (*pause)(bool paused);  // may be null: nothing to pause
 };
 // Wired to platform/window and platform/sound.
 extern clock_services g_clock_services;
@@ -66,6 +67,8 @@ struct clock_state {
     // reseeded from the clock as in the show, so a frame depends only on its number.
     int fixed_fps = 0;
     int64_t fixed_frame = 0;  // number of the last fixed-step frame
+    bool held = false;        // the clock and the soundtrack are held (the show is paused)
+    bool music_sync_at_start = true;  // the music-sync switch as clock_start found it
 };
 extern clock_state g_clock;
 
@@ -75,6 +78,14 @@ double timer_seconds();
 void start_soundtrack();
 // timer_reset, last frame reading, demo_clock := 0.
 void clock_start();
+// Holds the clock and the soundtrack where they stand (held), or lets both go on from there:
+// the time spent held never reaches a frame's step, and the music resumes from its position,
+// so the two stay in step.
+void clock_hold(bool held);
+// The music back to its start with the clock at 0 (a show that starts again): the soundtrack
+// from position 0 (playing again if it had ended) and the music-sync switch as it was at
+// clock_start.
+void clock_restart_music();
 // Measures frame_dt, clamps it at 0, reseeds the random generator and nudges towards the music.
 void advance_clock_step();
 // Channel 0 to t seconds at 44100 samples per second.

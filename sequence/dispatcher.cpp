@@ -12,6 +12,7 @@
 #include "sequence/clock.h"
 #include "sequence/diagnostics.h"
 #include "sequence/parts.h"
+#include "sequence/show_seek.h"
 #include "sequence/state_recorder.h"
 
 dispatcher_state g_dispatch;
@@ -81,6 +82,12 @@ bool dispatch_frame() {
     }
 
     if (!game_mode && demo_clock > show_end_clock) {
+        // Looping, the frame past the end is the last of this pass and the next one is the
+        // first of the next.
+        if (g_config.loop && !g_shell.closing) {
+            show_restart();
+            return true;
+        }
         end_show(true);
         return true;
     }

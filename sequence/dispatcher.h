@@ -1,7 +1,8 @@
 // The frame dispatcher: one call per idle pass of the message loop while the window is active.
 // It advances the clock, refreshes the shared frame_state, runs every scene of the chain (or
 // the game) with the frame's arguments, applies the start jump on the first frame, ends the
-// process once the clock passes the end of the show, and runs the closing fade after escape.
+// process once the clock passes the end of the show (or, with g_config.loop, starts the show
+// again from 0: sequence/show_seek.h), and runs the closing fade after escape.
 //
 // Use: dispatch_frame from the message loop; it does not swap buffers. It never returns false.
 // At the end of the show and at the end of the fade it closes the sound and ends the program

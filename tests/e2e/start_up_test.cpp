@@ -164,7 +164,7 @@ protected:
         g_clock_services = clock_services{fake_counter, fake_counter_frequency, fake_sound_init,
                                           fake_sample_load, fake_sample_set_mode, fake_sample_length,
                                           fake_play, fake_set_position, fake_get_position,
-                                          fake_get_frequency, fake_set_volume, fake_sound_close};
+                                          fake_get_frequency, fake_set_volume, fake_sound_close, nullptr};
         g_config.soundtrack = true;
         g_screen.window_width = g_screen.render_width = W;
         g_screen.window_height = g_screen.render_height = H;

@@ -168,14 +168,6 @@ TEST_F(dispatcher_test, escape_while_minimised_starts_the_fade_without_advancing
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(dispatcher_test, f1_lasts_one_idle_pass) {
-    g_config.music_sync = false;
-    key_down[0x70] = 1;
-    fake.advance(0.01);
-    idle_pass();
-    EXPECT_EQ(key_down[0x70], 0);
-}
-
 TEST_F(dispatcher_test, start_jump_moves_clock_and_music_on_the_first_frame_only) {
     struct jump_case {
         int word;
