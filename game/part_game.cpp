@@ -196,18 +196,20 @@ void part_game::load_scene(render_context& ctx) {
 void part_game::sounds_load() {
     if (!sound_init(music_mixing_rate, music_channel_count, music_init_flags)) {
         if (process_end_request(exit_code_failure))
-            show_message_box("Talvera", "Problem initializing FMod. \nProgram will now exit.",
+            show_message_box("Talvera", sound_device_message(sound_init_problem()).c_str(),
                              message_icon::information);
         return;
     }
     const char* files[5] = {music_file, effect_files[0], effect_files[1], effect_files[2], effect_files[3]};
     for (int i = 0; i < 5; ++i) {
-        samples[i] = sound_sample_load(-1, files[i], soundtrack_load_mode, 0, 0);
+        std::string problem;
+        samples[i] = sound_file_load(files[i], problem);
         if (!samples[i]) {
-            std::fprintf(stderr, "talvera: %s is missing or not a decodable MP3\n", files[i]);
-            if (process_end_request(exit_code_failure))
-                show_message_box("Talvera", "Problem initializing FMod. \nNo sound file.",
+            if (process_end_request(exit_code_failure)) {
+                std::fprintf(stderr, "%s: %s\n", files[i], problem.c_str());
+                show_message_box("Talvera", sound_file_message(files[i], problem).c_str(),
                                  message_icon::information);
+            }
             return;
         }
         sound_sample_set_mode(samples[i], i == 0 ? sound_loop_normal : sound_loop_off);
