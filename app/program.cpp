@@ -36,6 +36,8 @@ const char* const window_title = " =       Talvera - Okrim 2009 = ";
 int message_loop() {
     for (;;) {
         window_message message;
+        // SIGINT or SIGTERM leaves as escape does, without the fade.
+        if (const int signalled = process_end_signal_code()) leave_show(signalled);
         if (g_process_end.requested) return g_process_end.exit_code;
         if (window_poll(&message)) {
             window_procedure(message);
@@ -117,6 +119,9 @@ int talvera_main(int argc, char** argv) {
 
     const int launcher_code = choose_screen();
     if (launcher_code >= 0) return launcher_code;
+    // From the window on, a signal ends the show or the capture the orderly way (the launcher's
+    // dialog before it still ends at once).
+    process_end_watch_signals();
     options_apply_screen(options, g_screen);
     if (options.capture) g_screen.fullscreen = false;
 
