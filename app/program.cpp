@@ -36,14 +36,14 @@ const char* const window_title = " =       Talvera - Okrim 2009 = ";
 int message_loop() {
     for (;;) {
         window_message message;
-        // SIGINT or SIGTERM leaves as escape does, without the fade.
-        if (const int signalled = process_end_signal_code()) leave_show(signalled);
         if (g_process_end.requested) return g_process_end.exit_code;
         if (window_poll(&message)) {
             window_procedure(message);
             continue;
         }
-        idle_pass();
+        // SIGINT or SIGTERM leaves as escape does, without the fade, in place of the next frame.
+        if (const int signalled = process_end_signal_code()) leave_show(signalled);
+        else idle_pass();
     }
 }
 

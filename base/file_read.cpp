@@ -19,10 +19,12 @@ const char* non_file_kind(mode_t mode) {
     return "not a regular file";
 }
 
-std::string megabytes(uint64_t bytes) {
+// "80 MB", "1.5 MB", "99999 bytes".
+std::string size_text(uint64_t bytes) {
     char text[32];
     const double mb = double(bytes) / double(file_megabyte);
-    if (mb >= 10) std::snprintf(text, sizeof text, "%.0f MB", mb);
+    if (bytes < file_megabyte) std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    else if (mb >= 10) std::snprintf(text, sizeof text, "%.0f MB", mb);
     else std::snprintf(text, sizeof text, "%.1f MB", mb);
     return text;
 }
@@ -39,8 +41,8 @@ bool acceptable(const struct stat& st, const file_kind& kind, std::string& probl
         return false;
     }
     if (uint64_t(st.st_size) > kind.max_bytes) {
-        problem = "is " + megabytes(uint64_t(st.st_size)) + ", more than the " +
-                  megabytes(kind.max_bytes) + " " + kind.name + " may have";
+        problem = "is " + size_text(uint64_t(st.st_size)) + ", more than the " +
+                  size_text(kind.max_bytes) + " " + kind.name + " may have";
         return false;
     }
     return true;
@@ -76,7 +78,7 @@ bool read_into(const std::string& path, const file_kind& kind, Buffer& out, std:
     ::close(fd);
     out.resize(used);
     if (used > kind.max_bytes) {
-        problem = "grew past the " + megabytes(kind.max_bytes) + " " + kind.name +
+        problem = "grew past the " + size_text(kind.max_bytes) + " " + kind.name +
                   " may have while it was read";
         out.clear();
         return false;
