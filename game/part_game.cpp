@@ -510,13 +510,24 @@ void part_game::draw_score_and_life(render_context& ctx) {
         draw_outline_text(ctx, "%s", text);
         glPopMatrix();
     };
+    // The digits in their dark red over a black rim (the text drawn eight times around its place
+    // first): the glow of the light ahead, the grey gears and the signs all pass behind them, and
+    // dark red alone is lost on the glow.
     auto number = [&](float x, float y, int value) {
-        glPushMatrix();
-        glTranslatef(x, y, 0);
-        glScalef(1, 0.85f, 0.1f);
+        auto draw_at = [&](float dx, float dy) {
+            glPushMatrix();
+            glTranslatef(x + dx, y + dy, 0);
+            glScalef(1, 0.85f, 0.1f);
+            draw_outline_text(ctx, "%d", value);
+            glPopMatrix();
+        };
+        const float rim = 0.045f;
+        glColor3f(0, 0, 0);
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                if (i != 0 || j != 0) draw_at(rim * float(i), rim * float(j));
         glColor3f(0.2f, 0.1f, 0.1f);
-        draw_outline_text(ctx, "%d", value);
-        glPopMatrix();
+        draw_at(0, 0);
     };
     label(0.43f, 5.18f, std::sin(3 * t + pi), "Score ");
     number(0.43f, 4.58f, int(state.score));
