@@ -154,6 +154,7 @@ struct video_pipe {
         const int error_fd = errors[0];
         error_reader = std::thread([this, error_fd] { read_errors(error_fd); });
         in = ::fdopen(frames[1], "wb");
+        if (!in) ::close(frames[1]);  // ffmpeg sees the end of its input and ends
         return in != nullptr;
     }
 
@@ -161,16 +162,22 @@ struct video_pipe {
         return in && std::fwrite(rgb.data(), 1, rgb.size(), in) == rgb.size();
     }
 
+    ~video_pipe() { close(); }
+
     // Closes the pipe (the end of the video) and waits for ffmpeg; true when it finished without
     // error.
     bool close() {
         if (in) std::fclose(in);
         in = nullptr;
-        if (pid < 0) return false;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-        pid = -1;
+        bool finished = false;
+        if (pid >= 0) {
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            pid = -1;
+            finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        // ffmpeg has gone, and with it the last writer of its standard error.
         if (error_reader.joinable()) error_reader.join();
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return finished;
     }
 
     // How ffmpeg ended and its last lines, for the message: "ffmpeg was killed by signal 9",

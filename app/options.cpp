@@ -203,7 +203,7 @@ const char* options_help_text() {
            "                  unticked in the launcher: a rougher edge, a faster frame\n"
            "  --game          play the game instead of the show\n"
            "  --jump N        start jump: 1..5 start the clock at 32.2, 74.1, 130, 209 or 296.88 s\n"
-           "  --mute          no soundtrack (the clock then runs free)\n"
+           "  --mute          no soundtrack (the clock then runs free; a captured video is silent)\n"
            "  --speed F       development: the clock runs F times faster (use with --mute,\n"
            "                  or the music pulls it back)\n"
            "  --start T       begin the show at clock T seconds, music and scenes moved there\n"
@@ -246,5 +246,9 @@ const char* options_help_text() {
            "                  until another program copies, for at most SECONDS\n"
            "\n"
            "While the show plays: left and right arrows jump 10 s back or forward, Page Up and\n"
-           "Page Down to the start of the previous or next scene; escape leaves.\n";
+           "Page Down to the start of the previous or next scene; escape leaves.\n"
+           "\n"
+           "SIGINT or SIGTERM leaves a show or a game as escape does, without the fade, and stops a\n"
+           "capture with the frames written so far (a video ends at its last frame); the exit code\n"
+           "is then 130 or 143.\n";
 }

@@ -149,14 +149,21 @@ bool mpeg_frame_parse(const uint8_t* p, mpeg_frame& f) {
     return true;
 }
 
+// Whether a frame of the same stream as `first` starts at `at`, and its length.
+bool same_stream_frame(const uint8_t* data, size_t size, size_t at, const mpeg_frame& first, mpeg_frame& f) {
+    return at + 4 <= size && mpeg_frame_parse(data + at, f) && f.version == first.version &&
+           f.layer == first.layer && f.rate == first.rate && f.channels == first.channels;
+}
+
 // Where the audio frames of a file end. Tag writers and downloads leave data after the last
 // frame (an ID3v1 or APE tag, a partial download's padding), and libmpg123 searches such data for
 // something that looks like a frame and decodes noise, or a change of format, from it. Walks the
 // frames from the first (after an ID3v2 tag) while each header matches the first frame's
-// version, layer, rate and channels. Returns false when the file does not start that way (the
-// decoder then gets the whole file); else `end` is the byte after the last whole frame and
-// `missing` how many bytes short of its length a matching frame there is (a file cut short), 0
-// when none is.
+// version, layer, rate and channels. Returns false when that does not find a clean end: the file
+// does not start with a frame, or the stream goes on after a damaged stretch (three frames in a
+// row further on), or more is left than was walked; the decoder then gets the whole file and
+// resynchronises as it can. Else `end` is the byte after the last whole frame and `missing` how
+// many bytes short of its length a matching frame there is (a file cut short), 0 when none is.
 bool mp3_frames_end(const uint8_t* data, size_t size, size_t& end, size_t& missing) {
     size_t at = 0;
     if (size >= 10 && std::memcmp(data, "ID3", 3) == 0) {
@@ -164,21 +171,25 @@ bool mp3_frames_end(const uint8_t* data, size_t size, size_t& end, size_t& missi
                            (size_t(data[8] & 0x7F) << 7) | size_t(data[9] & 0x7F);
         at = 10 + tag + ((data[5] & 0x10) ? 10 : 0);
     }
+    const size_t start = at;
     mpeg_frame first;
     if (at + 4 > size || !mpeg_frame_parse(data + at, first)) return false;
     missing = 0;
-    for (;;) {
-        mpeg_frame f;
-        if (at + 4 > size || !mpeg_frame_parse(data + at, f) || f.version != first.version ||
-            f.layer != first.layer || f.rate != first.rate || f.channels != first.channels)
-            break;
+    for (mpeg_frame f; same_stream_frame(data, size, at, first, f); at += f.length) {
         if (f.length > size - at) {
             missing = f.length - (size - at);
             break;
         }
-        at += f.length;
     }
     end = at;
+    if (missing > 0) return true;
+    if (size - end > end - start) return false;
+    for (size_t p = end + 1; p + 4 <= size; ++p) {
+        mpeg_frame a, b, c;
+        if (same_stream_frame(data, size, p, first, a) && same_stream_frame(data, size, p + a.length, first, b) &&
+            same_stream_frame(data, size, p + a.length + b.length, first, c))
+            return false;
+    }
     return true;
 }
 
