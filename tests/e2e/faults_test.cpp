@@ -60,8 +60,28 @@ bool wait_for_progress(show_process& show, double timeout_seconds) {
     return false;
 }
 
-// The capture program run with `folder` on a tmpfs of `size` ("2m"; "ro" mounts it read-only) in
-// a mount namespace of its own; afterwards everything left in the folder is copied to `out`.
+// The process id of a child of `parent` running `name`, from /proc, or 0.
+pid_t child_named(pid_t parent, const std::string& name) {
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        // Only the numbered folders are processes ("/proc/net/stat" is a folder, not a status).
+        const std::string entry = it->path().filename().string();
+        if (entry.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = file_bytes((it->path() / "stat").string());
+        // "pid (comm) state ppid ...": the name may hold spaces, the last ')' ends it.
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        int ppid = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
+        if (ppid == parent && stat.substr(open + 1, close - open - 1) == name) return pid_t(std::atoi(stat.c_str()));
+    }
+    return 0;
+}
+
+// The program run with a tmpfs mounted over `folder` with the mount `options` ("size=1m", with ",ro"
+// read-only) in a mount namespace of its own; afterwards everything left in the folder is copied
+// to `out`.
 // exit_code 97 means the namespace or the mount was refused.
 child_result capture_on_tmpfs(const std::string& folder, const std::string& options, const std::string& out,
                               const std::vector<std::string>& args) {
@@ -170,9 +190,9 @@ TEST(capture_faults, a_killed_encoder_is_named_and_the_capture_ends_with_1) {
     show_process show(folder, {"--capture", folder + "/v.mp4", "--size", "96x54", "--fps", "30", "--from", "20",
                                "--to", "200"});
     ASSERT_TRUE(wait_for_progress(show, start_timeout)) << show.error_output();
-    const std::string ffmpeg = e2e::command_output("pgrep -P " + std::to_string(show.pid()) + " -x ffmpeg");
-    ASSERT_FALSE(ffmpeg.empty()) << "no ffmpeg under the capture";
-    ASSERT_EQ(::kill(std::stoi(ffmpeg), SIGKILL), 0);
+    const pid_t ffmpeg = child_named(show.pid(), "ffmpeg");
+    ASSERT_NE(ffmpeg, 0) << "no ffmpeg under the capture";
+    ASSERT_EQ(::kill(ffmpeg, SIGKILL), 0);
     EXPECT_EQ(show.wait(60), 1) << show.how_ended() << "\n" << show.error_output();
     EXPECT_NE(show.error_output().find("could not be handed to ffmpeg for " + folder +
                                        "/v.mp4: ffmpeg was killed by signal 9"),
