@@ -206,7 +206,7 @@ const char* options_help_text() {
            "                  unticked in the launcher: a rougher edge, a faster frame\n"
            "  --game          play the game instead of the show\n"
            "  --jump N        start jump: 1..5 start the clock at 32.2, 74.1, 130, 209 or 296.88 s\n"
-           "  --mute          no soundtrack (the clock then runs free)\n"
+           "  --mute          no soundtrack (the clock then runs free; a captured video is silent)\n"
            "  --speed F       development: the clock runs F times faster (use with --mute,\n"
            "                  or the music pulls it back)\n"
            "  --start T       begin the show at clock T seconds, music and scenes moved there\n"
@@ -265,5 +265,8 @@ const char* options_help_text() {
            "                  (xdg-user-dir PICTURES, else the home folder); its path is printed\n"
            "  F1              show or hide the clock, scene, frame rate, render size and scale\n"
            "  escape          leave, with a short fade\n"
-           "In the game, F11, Alt+Enter, F12, F1 and escape do the same; space fires.\n";
+           "In the game, F11, Alt+Enter, F12, F1 and escape do the same; space fires.\n\n"
+           "SIGINT or SIGTERM leaves a show or a game as escape does, without the fade, and stops a\n"
+           "capture with the frames written so far (a video ends at its last frame); the exit code\n"
+           "is then 130 or 143.\n";
 }

@@ -42,7 +42,9 @@ int message_loop() {
             window_procedure(message);
             continue;
         }
-        idle_pass();
+        // SIGINT or SIGTERM leaves as escape does, without the fade, in place of the next frame.
+        if (const int signalled = process_end_signal_code()) leave_show(signalled);
+        else idle_pass();
     }
 }
 
@@ -127,6 +129,9 @@ int talvera_main(int argc, char** argv) {
         player_close();
         return launcher_code;
     }
+    // From the window on, a signal ends the show or the capture the orderly way (the launcher's
+    // dialog before it still ends at once).
+    process_end_watch_signals();
     options_apply_screen(options, g_screen);
     if (options.capture) g_screen.fullscreen = false;
 

@@ -84,17 +84,10 @@ bool screenshot_save(const std::string& folder, double clock, const uint8_t* rgb
                      int height, std::string& path, std::string& error) {
     const std::string name = screenshot_file_name(clock);
     path = (fs::path(folder) / name).string();
-    const std::string partial = (fs::path(folder) / ("." + name + ".part")).string();
-    errno = 0;
-    if (!write_png_rgb(partial, rgb, width, height)) {
-        const int reason = errno;
-        ::unlink(partial.c_str());
-        error = path + ": " + (reason ? std::strerror(reason) : "the picture could not be written");
-        return false;
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        ::unlink(partial.c_str());
+    // Written beside its name and renamed: a failed write leaves nothing behind.
+    const std::string problem = write_png_rgb(path, rgb, width, height);
+    if (!problem.empty()) {
+        error = path + ": " + problem;
         return false;
     }
     return true;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "base/file_read.h"
 #include "game/game_rules.h"
 #include "sequence/parts.h"
 
@@ -170,12 +170,11 @@ bool game_input_parse(const std::string& text, const std::string& file, std::vec
 }
 
 bool game_input_read(const std::string& file, std::vector<game_input_frame>& frames, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be opened";
+    std::string text, problem;
+    if (!file_read_text(file, file_kind_recording, text, problem)) {
+        error = file_problem_line(file, problem);
         return false;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return game_input_parse(text, file, frames, error);
 }
 

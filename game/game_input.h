@@ -16,11 +16,12 @@
 // off, because the rules shoot at once only on a fresh press. While held, fire stays on (the
 // rules repeat the shots) and so does the refill.
 //
-// Recording: one text line per frame, "step steer pull fire refill", after a header line. A
-// step is written with 17 significant digits, so a replay reads back the exact doubles and runs
-// exactly as the recorded run did. Reading refuses a file that cannot be opened, is empty, lacks
-// the header, has a line that is not five numbers in their ranges, or ends in a line without
-// its end of line (a file cut short); the message names the file and the line.
+// Recording: one text line per frame, "step steer pull fire refill", after a header line. A step
+// is written with 17 significant digits, so a replay reads back the exact doubles and runs exactly
+// as the recorded run did. Reading refuses a file that cannot be read (base/file_read.h: missing,
+// a folder, a pipe, empty, oversized), lacks the header, has a line that is not five numbers in
+// their ranges, or ends in a line without its end of line (a file cut short); the message names
+// the file and the line.
 //
 // Nothing here touches a device or OpenGL; the caller samples the devices (app/). Main thread.
 #pragma once

@@ -198,18 +198,20 @@ void part_game::load_scene(render_context& ctx) {
 void part_game::sounds_load() {
     if (!sound_init(music_mixing_rate, music_channel_count, music_init_flags)) {
         if (process_end_request(exit_code_failure))
-            show_message_box("Talvera", "Problem initializing FMod. \nProgram will now exit.",
+            show_message_box("Talvera", sound_device_message(sound_init_problem()).c_str(),
                              message_icon::information);
         return;
     }
     const char* files[5] = {music_file, effect_files[0], effect_files[1], effect_files[2], effect_files[3]};
     for (int i = 0; i < 5; ++i) {
-        samples[i] = sound_sample_load(-1, files[i], soundtrack_load_mode, 0, 0);
+        std::string problem;
+        samples[i] = sound_file_load(files[i], problem);
         if (!samples[i]) {
-            std::fprintf(stderr, "talvera: %s is missing or not a decodable MP3\n", files[i]);
-            if (process_end_request(exit_code_failure))
-                show_message_box("Talvera", "Problem initializing FMod. \nNo sound file.",
+            if (process_end_request(exit_code_failure)) {
+                std::fprintf(stderr, "%s: %s\n", files[i], problem.c_str());
+                show_message_box("Talvera", sound_file_message(files[i], problem).c_str(),
                                  message_icon::information);
+            }
             return;
         }
         sound_sample_set_mode(samples[i], i == 0 ? sound_loop_normal : sound_loop_off);
@@ -510,13 +512,24 @@ void part_game::draw_score_and_life(render_context& ctx) {
         draw_outline_text(ctx, "%s", text);
         glPopMatrix();
     };
+    // The digits in their dark red over a black rim (the text drawn eight times around its place
+    // first): the glow of the light ahead, the grey gears and the signs all pass behind them, and
+    // dark red alone is lost on the glow.
     auto number = [&](float x, float y, int value) {
-        glPushMatrix();
-        glTranslatef(x, y, 0);
-        glScalef(1, 0.85f, 0.1f);
+        auto draw_at = [&](float dx, float dy) {
+            glPushMatrix();
+            glTranslatef(x + dx, y + dy, 0);
+            glScalef(1, 0.85f, 0.1f);
+            draw_outline_text(ctx, "%d", value);
+            glPopMatrix();
+        };
+        const float rim = 0.045f;
+        glColor3f(0, 0, 0);
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                if (i != 0 || j != 0) draw_at(rim * float(i), rim * float(j));
         glColor3f(0.2f, 0.1f, 0.1f);
-        draw_outline_text(ctx, "%d", value);
-        glPopMatrix();
+        draw_at(0, 0);
     };
     label(0.43f, 5.18f, std::sin(3 * t + pi), "Score ");
     number(0.43f, 4.58f, int(state.score));

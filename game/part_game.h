@@ -13,9 +13,10 @@
 // drawing never changes the random generator's state that the rules see.
 //
 // Sound: the music and four effects through platform/sound.h, unless the soundtrack is switched
-// off (--mute) or a capture runs (no real time). Without a sound device the load shows
-// "Problem initializing FMod. Program will now exit." and the program ends with exit code 1; a
-// missing or undecodable sound file likewise, naming the file. Missing textures or effect files
+// off (--mute) or a capture runs (no real time). Without a sound device the load shows the
+// show's message (sequence/clock.h: the sound layer's reason, and that --mute plays without
+// sound) and the program ends with exit code 1; a sound file that cannot be played likewise,
+// naming the file and the problem. Missing textures or effect files
 // end the program after their loaders' messages; a missing mesh draws nothing.
 //
 // Main thread only.

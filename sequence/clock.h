@@ -9,14 +9,15 @@
 // demo_clock. The counter and the sound calls go through g_clock_services, which tests replace
 // with fakes.
 //
-// Failures: start_soundtrack shows "Problem initializing FMod. ..." and ends the program with
-// exit code 1 once start-up returns (base/process_end.h), without a sound device or without the
-// soundtrack file. A channel that has stopped
-// (frequency 0) counts as music past its end: the clock is never divided by zero.
-// Main thread only.
+// Failures: start_soundtrack ends the program with exit code 1 once start-up returns
+// (base/process_end.h) without a sound device (a message box with the sound layer's reason and the
+// hint that --mute plays without sound) or without a playable soundtrack (the file and the problem
+// on standard error and in the box). A channel that has stopped (frequency 0) counts as music past
+// its end: the clock is never divided by zero. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct sound_sample;
 
@@ -41,8 +42,8 @@ struct clock_services {
     int64_t (*counter)();
     int64_t (*counter_frequency)();
     bool (*sound_init)(int mixing_rate, int channel_count, int flags);
-    sound_sample* (*sample_load)(int slot, const char* file_name, uint32_t mode, int offset,
-                                 int length);
+    const char* (*init_problem)();  // why sound_init failed; may be null
+    sound_sample* (*sample_load)(const char* file_name, std::string& problem);
     bool (*sample_set_mode)(sound_sample* sample, uint32_t mode);
     uint32_t (*sample_length)(const sound_sample* sample);
     int (*play)(int channel, sound_sample* sample);
@@ -71,6 +72,15 @@ struct clock_state {
     bool music_sync_at_start = true;  // the music-sync switch as clock_start found it
 };
 extern clock_state g_clock;
+
+// Reads an MP3 file (base/file_read.h) and decodes it with the sound layer; null with the
+// problem (without the file name) when it cannot be read or played. Data after the last frame
+// is left out with a line on standard error naming the file. Needs no sound device.
+sound_sample* sound_file_load(const char* file_name, std::string& problem);
+// The message box texts: no sound device (with the sound layer's reason), and a sound file that
+// cannot be played (with the file and the problem); both say that --mute plays without sound.
+std::string sound_device_message(const char* reason);
+std::string sound_file_message(const char* file_name, const std::string& problem);
 
 void timer_reset();
 double timer_seconds();

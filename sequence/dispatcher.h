@@ -46,3 +46,9 @@ bool start_jump_clock(int32_t word, double* clock);
 double closing_fade_level(double clock, double fade_start, double rate);
 
 bool dispatch_frame();
+
+// Leaves the show (or the game) as the end of the closing fade does, at once: the state file
+// when recording, the middle-button records to the clipboard, the sound closed, and the end of
+// the program with exit_code. Nothing once the program is already ending. The message loop calls
+// it for SIGINT and SIGTERM, which leave without the fade.
+void leave_show(int exit_code);

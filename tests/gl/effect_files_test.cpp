@@ -38,7 +38,7 @@ TEST_F(gl_test, every_effect_file_is_assembled_and_compiles_for_its_stage) {
         const bool vertex = name.rfind("vertex_", 0) == 0 || name.rfind("v_", 0) == 0;
         testing::internal::CaptureStdout();
         const uint32_t program =
-            shader_program_create(file.c_str(), vertex ? shader_stage::vertex : shader_stage::fragment);
+            shader_program_create(file.c_str(), text.str(), vertex ? shader_stage::vertex : shader_stage::fragment);
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(shader_program_valid(program)) << name << "\n" << log;
     }

@@ -57,11 +57,14 @@ inline clock_services fake_clock_services() {
         ++current_fake()->sound_calls;
         return current_fake()->init_ok;
     };
-    s.sample_load = [](int, const char* name, uint32_t, int, int) -> sound_sample* {
+    s.init_problem = [] { return "the fake device refuses"; };
+    s.sample_load = [](const char* name, std::string& problem) -> sound_sample* {
         current_fake()->calls.push_back(std::string("load ") + name);
         ++current_fake()->sound_calls;
         static int token;
-        return current_fake()->load_ok ? reinterpret_cast<sound_sample*>(&token) : nullptr;
+        if (current_fake()->load_ok) return reinterpret_cast<sound_sample*>(&token);
+        problem = "cut short: the fake sample ends early";
+        return nullptr;
     };
     s.sample_set_mode = [](sound_sample*, uint32_t mode) {
         current_fake()->calls.push_back("mode " + std::to_string(mode));

@@ -227,7 +227,7 @@ TEST(game_input, a_bad_recording_is_refused_naming_the_file_and_line) {
     std::vector<game_input_frame> frames;
     std::string error;
     EXPECT_FALSE(game_input_read("/nonexistent/run.txt", frames, error));
-    EXPECT_EQ(error, "/nonexistent/run.txt: cannot be opened");
+    EXPECT_EQ(error, "/nonexistent/run.txt: cannot be opened: No such file or directory");
     // Windows line ends are read like Unix ones.
     EXPECT_TRUE(game_input_parse(std::string(game_input_header) + "\r\n0.1 0.5 0 1 0\r\n", "run.txt", frames, error))
         << error;
