@@ -96,12 +96,21 @@ struct video_pipe {
         const bool with_sound = ::access(soundtrack_file_name, R_OK) == 0;
         if (with_sound) {
             args.insert(args.end(), {"-ss", offset, "-t", duration, "-i", soundtrack_file_name,
-                                     "-map", "0:v", "-map", "1:a", "-c:a", "aac", "-b:a", "192k"});
+                                     "-map", "0:v", "-map", "1:a"});
+            if (r.lossless) args.insert(args.end(), {"-c:a", "flac"});
+            else args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
         } else {
             std::fprintf(stderr, "talvera: %s not found; the video has no sound\n", soundtrack_file_name);
         }
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
-                                 "-pix_fmt", "yuv420p", "-t", duration, r.output});
+        // FFV1 keeps RGB as it is (bgr0 only adds a padding byte); each frame is a key frame
+        // in slices, so a lossless file can be cut and joined anywhere.
+        if (r.lossless)
+            args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4",
+                                     "-slicecrc", "1", "-pix_fmt", "bgr0"});
+        else
+            args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
+                                     "-pix_fmt", "yuv420p"});
+        args.insert(args.end(), {"-t", duration, r.output});
 
         int fds[2];
         if (::pipe(fds) != 0) return false;
@@ -357,6 +366,8 @@ int run_capture(const capture_request& request) {
             if (video) pipe.close();
             return 1;
         }
+        // A line at a time, so that a watcher (scripts/render-show's progress) can count frames.
+        std::setvbuf(times, nullptr, _IOLBF, 0);
         std::fprintf(times, "# frame clock scene milliseconds\n");
     }
 
