@@ -44,7 +44,8 @@ TEST_F(install, everything_goes_to_its_place) {
                              "share/metainfo/org.talvera.Talvera.metainfo.xml",
                              "share/icons/hicolor/48x48/apps/talvera.png",
                              "share/icons/hicolor/128x128/apps/talvera.png",
-                             "share/icons/hicolor/256x256/apps/talvera.png", "share/man/man6/talvera.6"})
+                             "share/icons/hicolor/256x256/apps/talvera.png", "share/man/man6/talvera.6.gz",
+                             "share/doc/talvera/copyright", "share/doc/talvera/changelog.gz"})
         EXPECT_TRUE(fs::exists(prefix_ + "/" + path)) << path;
     EXPECT_FALSE(fs::exists(prefix_ + "/share/talvera/talvera"));
 }
@@ -69,6 +70,14 @@ TEST_F(install, the_installed_program_draws_the_same_frame_from_any_folder) {
     fs::remove_all(reference);
 }
 
+// Every file the run directory's manifest names is installed as it was generated.
+TEST_F(install, the_installed_program_finds_its_data_whole) {
+    // Only the prefix's data folder can be found.
+    const child_result r =
+        run_child("/", {"env", "XDG_DATA_DIRS=/nonexistent", prefix_ + "/bin/talvera", "--check-assets"});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
 TEST_F(install, desktop_entry_metainfo_and_manual_page_pass_their_validators) {
     const child_result desktop =
         run_child("/", {"desktop-file-validate", prefix_ + "/share/applications/talvera.desktop"});
@@ -78,10 +87,13 @@ TEST_F(install, desktop_entry_metainfo_and_manual_page_pass_their_validators) {
         "/", {"appstreamcli", "validate", "--no-net", prefix_ + "/share/metainfo/org.talvera.Talvera.metainfo.xml"});
     EXPECT_EQ(meta.exit_code, 0) << meta.output;
     // groff reads the page with every warning on and says nothing.
-    const child_result man = run_child("/", {"groff", "-man", "-ww", "-z", prefix_ + "/share/man/man6/talvera.6"});
+    const std::string page = prefix_ + "/share/man/man6/talvera.6.gz";
+    const child_result man = run_child("/", {"sh", "-c", "gzip -dc '" + page + "' | groff -man -ww -z"});
     EXPECT_EQ(man.exit_code, 0) << man.output;
     EXPECT_EQ(man.output, "");
-    EXPECT_NE(read_bytes(prefix_ + "/share/man/man6/talvera.6").find("\\-\\-capture"), std::string::npos);
+    const child_result text = run_child("/", {"gzip", "-dc", page});
+    EXPECT_EQ(text.exit_code, 0) << text.output;
+    EXPECT_NE(text.output.find("\\-\\-capture"), std::string::npos);
 }
 
 TEST(data_folder, a_missing_data_folder_is_named_and_ends_with_1) {
