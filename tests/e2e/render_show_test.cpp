@@ -105,50 +105,37 @@ std::vector<std::string> joblog_entries(const std::string& joblog) {
     return entries;
 }
 
-// One capture of clock 20 to 30 s at 320x180 and 10 fps: the frames every render of that
-// stretch must reproduce.
 class render_show_test : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!tools_present()) return;
-        reference_ = make_temp_folder("render_reference") + "/frames";
-        const child_result r = run_child(TALVERA_RUN_DIR, with({TALVERA_BINARY, "--capture", reference_}, stretch()));
-        reference_ok_ = r.exit_code == 0;
-        reference_output_ = r.output;
-    }
-    static void TearDownTestSuite() {
-        if (!reference_.empty()) fs::remove_all(fs::path(reference_).parent_path());
-    }
     void SetUp() override {
         if (!tools_present()) GTEST_SKIP() << "GNU parallel or ffmpeg not installed";
-        ASSERT_TRUE(reference_ok_) << reference_output_;
         folder_ = make_temp_folder("render");
     }
     void TearDown() override {
         if (!folder_.empty()) fs::remove_all(folder_);
     }
-    static std::vector<std::string> stretch() {
-        return {"--size", "320x180", "--fps", "10", "--from", "20", "--to", "30"};
+    // One capture with the options, as PNG files: the frames a render must reproduce.
+    std::string reference(const std::vector<std::string>& options) {
+        const std::string frames = folder_ + "/reference";
+        const child_result r = run_child(TALVERA_RUN_DIR, with({TALVERA_BINARY, "--capture", frames}, options));
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        return frames;
     }
 
-    static std::string reference_;
-    static bool reference_ok_;
-    static std::string reference_output_;
     std::string folder_;
 };
-std::string render_show_test::reference_;
-bool render_show_test::reference_ok_ = false;
-std::string render_show_test::reference_output_;
 
 TEST_F(render_show_test, three_workers_write_the_frames_of_one_capture) {
+    const std::vector<std::string> stretch = {"--size", "320x180", "--fps", "10", "--from", "20", "--to", "30"};
+    const std::string expected = reference(stretch);
     const std::string out = folder_ + "/frames";
     // 100 frames in segments of 34: the last one is shorter.
-    const child_result r = run_child(folder_, render_command(out, with(stretch(), {"--jobs", "3", "--segment", "3.4"})));
+    const child_result r = run_child(folder_, render_command(out, with(stretch, {"--jobs", "3", "--segment", "3.4"})));
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_NE(r.output.find("3 segments"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("segments 3/3"), std::string::npos) << r.output;
     EXPECT_EQ(frame_numbers(out).size(), 100u);
-    expect_same_frames(reference_, out);
+    expect_same_frames(expected, out);
     EXPECT_EQ(joblog_entries(out + ".render/joblog").size(), 3u);
 }
 
@@ -223,11 +210,13 @@ TEST_F(render_show_test, a_hosts_file_with_this_machine_and_a_remote_one_gives_t
     const std::string hosts = folder_ + "/hosts";
     std::ofstream(hosts) << ":\nelsewhere\n";
 
+    // Two segments: one for each machine.
+    const std::vector<std::string> stretch = {"--size", "96x54", "--fps", "10", "--from", "20", "--to", "24"};
     const std::string out = folder_ + "/frames";
     const child_result r = run_child(
-        folder_, with({"env", "PARALLEL_SSH=" + fake_ssh}, render_command(out, with(stretch(), {"--hosts", hosts, "--segment", "5"}))));
+        folder_, with({"env", "PARALLEL_SSH=" + fake_ssh}, render_command(out, with(stretch, {"--hosts", hosts, "--segment", "2"}))));
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    expect_same_frames(reference_, out);
+    expect_same_frames(reference(stretch), out);
     std::set<std::string> hosts_used;
     for (const std::string& entry : joblog_entries(out + ".render/joblog")) {
         hosts_used.insert(entry.substr(entry.find(' ') + 1, entry.find(' ', entry.find(' ') + 1) - entry.find(' ') - 1));
@@ -287,8 +276,10 @@ pid_t process_with(const std::string& text) {
 }
 
 TEST_F(render_show_test, a_killed_worker_is_drawn_again_alone_by_the_next_run) {
+    // Two segments of 90 small frames: seconds of drawing each, time enough to kill one midway.
+    const std::vector<std::string> stretch = {"--size", "96x54", "--fps", "30", "--from", "20", "--to", "26"};
     const std::string out = folder_ + "/frames";
-    const std::vector<std::string> command = render_command(out, with(stretch(), {"--jobs", "2", "--segment", "5"}));
+    const std::vector<std::string> command = render_command(out, with(stretch, {"--jobs", "2", "--segment", "3"}));
     const std::string segments = out + ".render/talvera-segments";
 
     // Once the first segment has drawn a few frames, its worker is killed.
@@ -310,12 +301,12 @@ TEST_F(render_show_test, a_killed_worker_is_drawn_again_alone_by_the_next_run) {
     ASSERT_FALSE(victim.empty()) << "no worker of segment 1 was seen drawing";
     EXPECT_EQ(first.wait(), 1);
     const std::string first_output = read_text(folder_ + "/first.log");
-    EXPECT_NE(first_output.find("segment 1 (frames 200 to 249, clock 20.000000000 to 25.000000000 s) did not finish: "
+    EXPECT_NE(first_output.find("segment 1 (frames 600 to 689, clock 20 to 23 s) did not finish: "
                                 "killed by signal 9"),
               std::string::npos)
         << first_output;
     EXPECT_EQ(first_output.find("segment 2 ("), std::string::npos) << first_output;
-    EXPECT_FALSE(fs::exists(out + "/000200.png"));
+    EXPECT_FALSE(fs::exists(out + "/000600.png"));
     const size_t entries_before = joblog_entries(out + ".render/joblog").size();
     EXPECT_EQ(entries_before, 2u);
 
@@ -325,7 +316,7 @@ TEST_F(render_show_test, a_killed_worker_is_drawn_again_alone_by_the_next_run) {
     const std::vector<std::string> entries = joblog_entries(out + ".render/joblog");
     ASSERT_EQ(entries.size(), entries_before + 1);
     EXPECT_EQ(entries.back(), "1 : 0 0");
-    expect_same_frames(reference_, out);
+    expect_same_frames(reference(stretch), out);
 }
 
 TEST(render_show, bad_requests_are_refused_with_a_message) {
