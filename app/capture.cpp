@@ -101,11 +101,19 @@ struct video_pipe {
             // -shortest: a capture that stops early (escape, a signal) ends its sound with its
             // last frame.
             args.insert(args.end(), {"-ss", offset, "-t", duration, "-i", soundtrack_file_name,
-                                     "-map", "0:v", "-map", "1:a", "-c:a", "aac", "-b:a", "192k",
-                                     "-shortest"});
+                                     "-map", "0:v", "-map", "1:a", "-shortest"});
+            if (r.lossless) args.insert(args.end(), {"-c:a", "flac"});
+            else args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
         }
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
-                                 "-pix_fmt", "yuv420p", "-t", duration, r.output});
+        // FFV1 keeps RGB as it is (bgr0 only adds a padding byte); each frame is a key frame
+        // in slices, so a lossless file can be cut and joined anywhere.
+        if (r.lossless)
+            args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4",
+                                     "-slicecrc", "1", "-pix_fmt", "bgr0"});
+        else
+            args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
+                                     "-pix_fmt", "yuv420p"});
+        args.insert(args.end(), {"-t", duration, r.output});
 
         // Close-on-exec, so that no other child keeps the pipes open: ffmpeg must see the end of
         // its input when this program closes it, and this program the end of ffmpeg's errors.

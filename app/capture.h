@@ -32,6 +32,7 @@ struct capture_request {
     double from = 0;      // clock seconds, included
     double to = -1;       // clock seconds, excluded; negative = the end of the show
     std::string frame_times;  // when set: one line per drawn frame with its milliseconds
+    bool lossless = false;    // a video in FFV1 and FLAC instead of H.264 and AAC (.mkv only)
 };
 
 // The frames a capture writes: k_first <= k < k_end, frame k at clock k / fps.

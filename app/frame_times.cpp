@@ -18,6 +18,8 @@ bool frame_times_open(const std::string& path, bool real_time) {
                      std::strerror(errno));
         return false;
     }
+    // A line at a time, so that a watcher (scripts/render-show's progress) can count frames.
+    std::setvbuf(g_times, nullptr, _IOLBF, 0);
     std::fputs(real_time ? "# frame clock scene milliseconds music scale\n"
                          : "# frame clock scene milliseconds\n",
                g_times);
@@ -35,8 +37,6 @@ void frame_times_note_shown(int64_t frame, double clock, const char* scene, doub
     if (!g_times) return;
     std::fprintf(g_times, "%lld %.6f %s %.3f %.6f %.3f\n", static_cast<long long>(frame), clock,
                  scene, milliseconds, music, scale);
-    // A real-time run may be ended by a signal: each line is whole on disk.
-    std::fflush(g_times);
 }
 
 void frame_times_close() {

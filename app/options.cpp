@@ -105,6 +105,8 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
             out.capture = true;
             out.capture_output = absolute_path(value);
             ++i;
+        } else if (arg == "--lossless") {
+            out.lossless = true;
         } else if (arg == "--fps") {
             if (!parse_int(value, 1, 1000, out.fps)) {
                 error = "--fps needs a whole number from 1 to 1000";
@@ -166,6 +168,13 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
             return false;
         }
     }
+    // FFV1 is a Matroska codec; PNG files are lossless already.
+    const std::string& file = out.capture_output;
+    const bool mkv = file.size() >= 4 && file.compare(file.size() - 4, 4, ".mkv") == 0;
+    if (out.lossless && !(out.capture && mkv)) {
+        error = "--lossless needs --capture with a .mkv file";
+        return false;
+    }
     return true;
 }
 
@@ -215,6 +224,8 @@ const char* options_help_text() {
            "  --capture OUT   render without real time to OUT: a folder of numbered PNG files,\n"
            "                  or a .mp4/.mkv video with the soundtrack (needs ffmpeg);\n"
            "                  no launcher, window and render size from --size (default 1280x720)\n"
+           "  --lossless      with --capture to a .mkv file: FFV1 video and FLAC sound instead\n"
+           "                  of H.264 and AAC, every pixel as drawn\n"
            "  --fps N         frames per second of a capture (default 60)\n"
            "  --from T0       first clock second of a capture (default 0)\n"
            "  --to T1         clock second a capture stops before (default: the end of the show)\n"

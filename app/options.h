@@ -29,6 +29,7 @@ struct command_line {
     double speed = 1.0;
     bool capture = false;      // --capture OUT: render to PNG files or a video at a fixed rate
     std::string capture_output;
+    bool lossless = false;     // --lossless: a .mkv capture in FFV1 and FLAC
     int fps = 60;              // --fps N: frames per second of a capture
     double from = 0;           // --from T0: first clock second captured
     double to = -1;            // --to T1: clock second the capture stops before (-1 = the end)

@@ -150,6 +150,7 @@ int talvera_main(int argc, char** argv) {
         request.from = options.from;
         request.to = options.to;
         request.frame_times = options.frame_times;
+        request.lossless = options.lossless;
         const int code = run_capture(request);
         game_session_close();
         release_gl_window();

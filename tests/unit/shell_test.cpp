@@ -188,6 +188,9 @@ TEST(options, malformed_options_are_refused_by_name) {
         {"talvera", "--size", "0x600"}, {"talvera", "--size", "800x600x2"},
         {"talvera", "--jump", "two"},   {"talvera", "--speed", "-1"},
         {"talvera", "--frobnicate"},
+        // Lossless is a codec of the .mkv capture only.
+        {"talvera", "--lossless"},      {"talvera", "--capture", "show.mp4", "--lossless"},
+        {"talvera", "--lossless", "--capture", "frames"},
     };
     for (const auto& args : bad) {
         command_line cl;
