@@ -80,6 +80,12 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
             }
             out.has_size = true;
             ++i;
+        } else if (arg == "--render-scale") {
+            if (!value || !render_scale_parse(value, out.render_scale)) {
+                error = "--render-scale needs auto or a number from 0.25 to 1";
+                return false;
+            }
+            ++i;
         } else if (arg == "--jump") {
             if (!parse_int(value, -1000000, 1000000, out.jump)) {
                 error = "--jump needs a whole number";
@@ -213,6 +219,11 @@ const char* options_help_text() {
            "  --size WxH      window and render size, e.g. 1280x720\n"
            "  --no-antialias  draw the scenes without multisampling, as when \"Antialiased\" is\n"
            "                  unticked in the launcher: a rougher edge, a faster frame\n"
+           "  --render-scale F  draw the scenes at F (0.25 to 1) times the render size and\n"
+           "                  scale the picture up to the window: a softer picture, a faster\n"
+           "                  frame; auto chooses the scale once a second to keep frames under\n"
+           "                  33 ms (or the display's refresh interval, if longer). A capture\n"
+           "                  always draws at 1\n"
            "  --game          play the game instead of the show\n"
            "  --jump N        start jump: 1..5 start the clock at 32.2, 74.1, 130, 209 or 296.88 s\n"
            "  --mute          no soundtrack (the clock then runs free; a captured video is silent)\n"

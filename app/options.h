@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "app/render_scale.h"
+
 struct show_config;
 struct launcher_settings;
 
@@ -39,6 +41,7 @@ struct command_line {
     bool load_report = false;  // --load-report: print the seconds per asset kind after start-up
     std::string frame_times;   // --frame-times FILE: one line per drawn frame (capture or real time)
     bool loop = false;         // --loop: the show starts again from 0 at its end
+    render_scale_choice render_scale;  // --render-scale F|auto: the scenes drawn smaller, scaled up
     bool record_state = false; // --record-state: the state recorder writes "state.txt"
     bool seek_keys = false;    // --seek-keys: "state.txt" read at start-up, keys 0..7 seek
     bool asset_report = false; // --asset-report: the asset report and the copies

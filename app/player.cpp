@@ -13,12 +13,14 @@
 #include "base/process_end.h"
 #include "base/show_config.h"
 #include "platform/window.h"
+#include "render/compositor.h"
 #include "render/overlay_panel.h"
 #include "render/render_context.h"
 #include "render/window_picture.h"
 #include "scenes/scene_table.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
+#include "sequence/sequence_scene.h"
 #include "sequence/show_seek.h"
 
 player_state g_player;
@@ -42,6 +44,19 @@ bool window_open_now() {
     return w > 0 && h > 0;
 }
 
+// Draws the next frames at `scale` of the full render size: the render size changes and the
+// compositor's targets are made again at it.
+void render_scale_apply(double scale) {
+    int w = 0, h = 0;
+    render_scale_size(g_player.full_width, g_player.full_height, scale, &w, &h);
+    g_player.render_scale = scale;
+    if (w == g_screen.render_width && h == g_screen.render_height) return;
+    g_screen.render_width = w;
+    g_screen.render_height = h;
+    compositor_targets_resize(g_render, w, h, g_screen.antialias ? 4 : 0, scene_target_full,
+                              scene_target_full_b, scene_target_quarter, scene_target_half);
+}
+
 // A frame has been drawn onto the window at the render size: keep it, count it, note it.
 void frame_drawn() {
     if (window_open_now()) window_picture_keep(g_screen.render_width, g_screen.render_height);
@@ -54,6 +69,12 @@ void frame_drawn() {
     frame_times_note_shown(g_player.frames_shown, demo_clock, running_scene_name(), interval, music,
                            g_player.render_scale);
     g_player.last_shown = now;
+    // The frame after a pause or a first frame says nothing about the pace.
+    if (g_player.scale_choice.automatic && interval > 0 && !g_player.paused && window_open_now()) {
+        const double budget = render_scale_budget_ms(window_refresh_hz());
+        const double scale = render_scale_auto_step(g_player.scale_auto, now, interval, budget);
+        if (scale != g_player.render_scale) render_scale_apply(scale);
+    }
 }
 
 // Shows frame k of the 60-per-second grid while paused.
@@ -90,8 +111,8 @@ void overlay_draw(int window_w, int window_h) {
     v.clock = demo_clock;
     v.scene = running_scene_name();
     v.fps = fps_meter_rate(g_player.fps, steady_seconds());
-    v.render_width = g_screen.render_width;
-    v.render_height = g_screen.render_height;
+    v.render_width = g_player.full_width ? g_player.full_width : g_screen.render_width;
+    v.render_height = g_player.full_height ? g_player.full_height : g_screen.render_height;
     v.render_scale = g_player.render_scale;
     overlay_panel_draw(g_render, info_overlay_lines(v), window_w, window_h);
 }
@@ -103,6 +124,18 @@ bool player_open(const std::string& frame_times_file) {
     return frame_times_file.empty() || frame_times_open(frame_times_file, true);
 }
 
+void player_render_scale_start(const render_scale_choice& choice) {
+    g_player.scale_choice = choice;
+    g_player.scale_auto = render_scale_auto{};
+    g_player.full_width = g_screen.render_width;
+    g_player.full_height = g_screen.render_height;
+    int w = 0, h = 0;
+    render_scale_size(g_player.full_width, g_player.full_height, choice.scale, &w, &h);
+    g_player.render_scale = choice.scale;
+    g_screen.render_width = w;
+    g_screen.render_height = h;
+}
+
 void player_close() {
     frame_times_close();
     window_picture_release();
@@ -111,6 +144,8 @@ void player_close() {
 void player_pause(bool paused) {
     if (paused == g_player.paused) return;
     g_player.paused = paused;
+    // The time spent paused is not a frame's.
+    g_player.last_shown = -1;
     clock_hold(paused);
 }
 

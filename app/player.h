@@ -30,6 +30,7 @@
 #include <string>
 
 #include "app/info_overlay.h"
+#include "app/render_scale.h"
 
 struct player_state {
     bool paused = false;            // the show is paused (space)
@@ -37,6 +38,9 @@ struct player_state {
     bool screenshot_wanted = false; // F12 was pressed; taken once the frame is kept
     // The fraction of the render size the scenes are drawn at, as the overlay shows it.
     double render_scale = 1;
+    render_scale_choice scale_choice;   // --render-scale
+    render_scale_auto scale_auto;       // the automatic choice's measurements
+    int full_width = 0, full_height = 0;  // the render size at scale 1
     int64_t frames_shown = 0;          // frames drawn since the start
     double last_shown = -1;            // steady-clock seconds of the last drawn frame
     fps_meter fps;
@@ -47,6 +51,9 @@ extern player_state g_player;
 // after a message naming it.
 bool player_open(const std::string& frame_times_file);
 void player_close();
+// Before the window opens, in a real-time run: the render size becomes the size the scenes are
+// drawn at (app/render_scale.h); the window keeps its size and shows the picture scaled up.
+void player_render_scale_start(const render_scale_choice& choice);
 // The player's keys, taken once per idle pass before the frame.
 void player_keys();
 // After the idle pass's frame (drew: a frame was drawn onto the window): keeps the frame, takes

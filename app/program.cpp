@@ -19,6 +19,7 @@
 #include "base/process_end.h"
 #include "base/show_config.h"
 #include "platform/clipboard_keeper.h"
+#include "platform/gl_api.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "sequence/clock.h"
@@ -72,6 +73,17 @@ int choose_screen() {
         return -1;
     }
     return -1;
+}
+
+// On a software renderer the show rarely keeps its pace at full size: one line says what helps.
+// The scale stays the user's choice, so that the window shows what a capture draws.
+void suggest_render_scale(const render_scale_choice& choice) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name || !renderer_is_software(name) || choice.automatic || choice.scale != 1.0) return;
+    std::fprintf(stderr,
+                 "talvera: drawing with a software renderer (%s); --render-scale auto keeps the pace "
+                 "with a softer picture\n",
+                 name);
 }
 
 }  // namespace
@@ -134,6 +146,8 @@ int talvera_main(int argc, char** argv) {
     process_end_watch_signals();
     options_apply_screen(options, g_screen);
     if (options.capture) g_screen.fullscreen = false;
+    // A capture draws every frame at the render size.
+    if (!options.capture) player_render_scale_start(options.render_scale);
 
     if (!create_gl_window(window_title, g_screen.window_width, g_screen.window_height, 32,
                           g_screen.fullscreen)) {
@@ -142,6 +156,7 @@ int talvera_main(int argc, char** argv) {
         return g_process_end.exit_code;
     }
     game_session_start();
+    if (!options.capture) suggest_render_scale(options.render_scale);
     if (options.load_report) load_report_print(stdout, load_time_seconds);
     if (options.capture) {
         capture_request request;

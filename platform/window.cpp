@@ -318,6 +318,12 @@ void window_drawable_size(int* width, int* height) {
     if (height) *height = h;
 }
 
+double window_refresh_hz() {
+    SDL_DisplayMode mode;
+    if (!g_win.window || SDL_GetWindowDisplayMode(g_win.window, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void window_swap() {
     if (g_win.window) SDL_GL_SwapWindow(g_win.window);
 }

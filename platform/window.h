@@ -84,6 +84,8 @@ void window_close();
 // The drawable size in pixels, which is the client size (the window is not HiDPI-aware); 0 x 0
 // without a window.
 void window_drawable_size(int* width, int* height);
+// The refresh rate of the display the window is on, in Hz; 0 when unknown or without a window.
+double window_refresh_hz();
 void window_swap();
 // Shows or hides the pointer while it is over the window.
 void window_cursor_show(bool show);

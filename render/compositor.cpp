@@ -171,6 +171,30 @@ void attach_scene_target_textures(render_context& ctx, int32_t width, int32_t he
     attach_target_texture(ctx, blur_target, 0, half_slot);
 }
 
+void compositor_targets_resize(render_context& ctx, int32_t width, int32_t height, int32_t samples,
+                               int32_t full_slot, int32_t full_b_slot, int32_t quarter_slot,
+                               int32_t half_slot) {
+    for (int32_t target : {full_target, glow_target, blur_target}) release_render_target(ctx, target);
+    compositor_targets_create(ctx, width, height, samples);
+    const struct {
+        int32_t slot, width, height;
+    } slots[] = {{full_slot, width, height},
+                 {full_b_slot, width, height},
+                 {quarter_slot, width / compositor_glow_divisor, height / compositor_glow_divisor},
+                 {half_slot, width / compositor_blur_divisor, height / compositor_blur_divisor}};
+    for (const auto& s : slots) {
+        uint32_t& name = ctx.texture_names[texture_slot_index(ctx, s.slot)];
+        if (name) glDeleteTextures(1, &name);
+        name = 0;
+        create_empty_texture(ctx, s.slot, s.width, s.height);
+    }
+    attach_target_texture(ctx, full_target, 0, full_slot);
+    attach_target_texture(ctx, full_target, 1, full_b_slot);
+    attach_target_texture(ctx, glow_target, 0, quarter_slot);
+    attach_target_texture(ctx, blur_target, 0, half_slot);
+    bind_screen(ctx);
+}
+
 void compositor_blur_combine(render_context& ctx, const compositor_programs& fx, int width,
                              int height) {
     bind_screen(ctx);

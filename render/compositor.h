@@ -42,6 +42,13 @@ void compositor_targets_create(render_context& ctx, int32_t width, int32_t heigh
 void attach_scene_target_textures(render_context& ctx, int32_t width, int32_t height,
                                   int32_t full_slot, int32_t full_b_slot, int32_t quarter_slot,
                                   int32_t half_slot);
+// The chain for a picture of a new size while the show runs (a changed render scale): the three
+// targets and the four slot textures are deleted and made again at the new size, the slot
+// textures empty (every frame draws them whole before reading them) and attached as above.
+// Draws no random numbers, so the scenes' random draws go on as before.
+void compositor_targets_resize(render_context& ctx, int32_t width, int32_t height, int32_t samples,
+                               int32_t full_slot, int32_t full_b_slot, int32_t quarter_slot,
+                               int32_t half_slot);
 
 // The end-of-frame chain for the scene's five compositor programs. The final program's float
 // parameters ("RightV", "UpV", "alpha" ...) are set by the caller between compositor_blur_combine

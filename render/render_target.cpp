@@ -77,6 +77,21 @@ void create_render_target(render_context& ctx, int32_t slot, int32_t width, int3
     glBindFramebuffer(GL_FRAMEBUFFER, slot_fbo);
 }
 
+void release_render_target(render_context& ctx, int32_t slot) {
+    const int32_t s = render_target_clamp_slot(slot);
+    for (uint32_t* texture : {&ctx.rt_colour0[s], &ctx.rt_colour1[s], &ctx.rt_spare_texture[s]}) {
+        if (*texture) glDeleteTextures(1, texture);
+        *texture = 0;
+    }
+    if (ctx.rt_depth[s]) glDeleteRenderbuffers(1, &ctx.rt_depth[s]);
+    ctx.rt_depth[s] = 0;
+    for (uint32_t* fbo : {&ctx.rt_draw_fbo[s], &ctx.rt_spare_fbo[s], &ctx.rt_slot_fbo[s]}) {
+        if (*fbo) glDeleteFramebuffers(1, fbo);
+        *fbo = 0;
+    }
+    ctx.rt_attached_slot[s] = -1;
+}
+
 uint32_t attach_target_texture(render_context& ctx, int32_t target_slot, int32_t attachment,
                                int32_t texture_slot) {
     const int32_t s = render_target_clamp_slot(target_slot);

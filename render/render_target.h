@@ -25,9 +25,13 @@ int32_t render_target_clamp_slot(int32_t slot);
 
 // Creates the drawing textures, the depth buffer and the framebuffers of the slot; samples 0
 // makes plain 2D textures, more makes multisample textures of that many samples. The slot
-// framebuffer is left bound. The slot's old objects are abandoned, not deleted.
+// framebuffer is left bound. The slot's old objects are abandoned, not deleted (see
+// release_render_target).
 void create_render_target(render_context& ctx, int32_t slot, int32_t width, int32_t height,
                           int32_t samples);
+// Deletes the slot's textures, depth buffer and framebuffers (not the slot textures attached to
+// it) and forgets them; safe on a slot never created.
+void release_render_target(render_context& ctx, int32_t slot);
 // Attaches level 0 of the texture in texture_slot (resolved by the slot rule) to colour
 // attachment 0..2 of the target's slot framebuffer, which is left bound. Returns the framebuffer
 // status.

@@ -427,6 +427,10 @@ void upload_image_texture(render_context& ctx, decoded_image& image, int32_t slo
         store_texture(ctx, slot, 1, GL_LUMINANCE, image.width, image.height, packed.data());
 }
 
+void create_empty_texture(render_context& ctx, int32_t slot, int32_t width, int32_t height) {
+    store_texture(ctx, slot, GL_RGBA, GL_RGBA, width, height, nullptr);
+}
+
 void create_noise_texture(render_context& ctx, int32_t slot, int32_t width, int32_t height) {
     std::vector<uint8_t> bytes(size_t(width) * size_t(height) * 4);
     for (uint8_t& b : bytes) b = uint8_t(random15() % 255);

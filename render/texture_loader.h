@@ -85,6 +85,9 @@ void upload_image_texture(render_context& ctx, decoded_image& image, int32_t slo
 
 // RGBA texture of random bytes 0..254 (random15() mod 255), for render-target colour buffers.
 void create_noise_texture(render_context& ctx, int32_t slot, int32_t width, int32_t height);
+// An RGBA8 texture of width x height with undefined contents, in the slot (for a target that is
+// drawn whole before it is read); draws no random numbers.
+void create_empty_texture(render_context& ctx, int32_t slot, int32_t width, int32_t height);
 
 // Pure helpers, also used by the tests.
 

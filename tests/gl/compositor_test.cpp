@@ -296,3 +296,41 @@ TEST_F(compositor_test, zero_passes_draw_nothing_but_disable_the_programs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chain's three targets and four slot textures made again at another size while the show
+// runs (a changed render scale), and back: the chain composes at the small size, and at the old
+// size again it composes exactly what fresh targets compose.
+TEST_F(compositor_test, targets_resized_and_back_compose_as_fresh_ones) {
+    load_chain_effects();
+    auto compose = [&](int w, int h) {
+        draw_test_picture();
+        bind_screen(*ctx);
+        glViewport(0, 0, w, h);
+        compositor_chain(*ctx, fx, w, h, 0.0, 0.0, 0.2);
+        return window_picture();
+    };
+    const picture fresh = compose(W, H);
+
+    compositor_targets_resize(*ctx, W / 2, H / 2, 4, 0, 11, 2, 3);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const picture small = compose(W / 2, H / 2);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(texture_picture(*ctx, 0).width, W / 2);
+    EXPECT_EQ(texture_picture(*ctx, 3).width, W / 2 / compositor_blur_divisor);
+    // The picture fills the lower-left quarter of the window and nothing beyond it.
+    double inside = 0, outside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) (x < W / 2 && y < H / 2 ? inside : outside) += small.at(x, y, 0);
+    EXPECT_GT(inside / (W * H / 4), 20.0);
+    EXPECT_EQ(outside, 0.0);
+
+    compositor_targets_resize(*ctx, W, H, 4, 0, 11, 2, 3);
+    const picture again = compose(W, H);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(again.rgb, fresh.rgb);
+}
+
+}  // namespace
