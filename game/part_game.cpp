@@ -1,5 +1,6 @@
 #include "game/part_game.h"
 
+#include "base/vec_math.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
@@ -22,8 +23,6 @@
 #include "sequence/sequence_scene.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 const char* const effect_files[4] = {"music//1.mp3", "music//2.mp3", "music//3.mp3", "music//4.mp3"};
 
@@ -178,8 +177,8 @@ std::vector<scene_asset> part_game::assets() {
 }
 
 void part_game::load_scene(render_context& ctx) {
-    attach_scene_target_textures(ctx, g_screen.render_width, g_screen.render_height, scene_target_full,
-                                 scene_target_full_b, scene_target_quarter, scene_target_half);
+    attach_scene_target_textures(ctx, g_screen.render_width, g_screen.render_height, picture_slot,
+                                 second_output_slot, glow_slot, blur_slot);
     scene_assets_load(ctx, assets());
     if (g_process_end.requested) return;
     // A capture has no real time to play sound in, and --mute asks for none.
@@ -288,15 +287,12 @@ void part_game::frame_draw(render_context& ctx, double right_v, double up_v) {
     // The finished picture is added onto the window: clear it first.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    bind_render_target(ctx, scene_target_full, 2);
+    bind_render_target(ctx, full_target, 2);
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(55 + ctx.fov_offset, h > 0 ? double(w) / h : 1.0, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
+    projection_set(55 + ctx.fov_offset, ctx.z_near, ctx.z_far);
     glLoadIdentity();
 
     draw_background(ctx);
@@ -335,13 +331,13 @@ void part_game::draw_background(render_context& ctx) {
     glPopMatrix();
 
     const vec3 far_ahead = vec3_make(eye.x + 60, eye.y + 130, eye.z + 820);
-    sky_glow_draw(ctx, image_base + 20, far_ahead, 240, 0.4f, 0.25f, 0.33f);
-    glPushMatrix();
-    camera_look(ctx);
-    glDepthMask(GL_FALSE);
-    clouds_draw(ctx, image_base + 30, vec3_make(eye.x - 40, eye.y + 160, eye.z + 700), state.game_time);
-    glDepthMask(GL_TRUE);
-    glPopMatrix();
+    sky_sprite_draw(ctx, image_base + 20, far_ahead, 0, 240, 0.4f, 0.25f, 0.33f);
+    cloud_layer clouds;
+    clouds.texture = image_base + 30;
+    clouds.base = vec3_make(eye.x - 40, eye.y + 160, eye.z + 700);
+    clouds.phase = 0.8 * state.game_time;
+    clouds.own_view = true;
+    clouds_draw(ctx, clouds);
     reset_render_state();
 }
 

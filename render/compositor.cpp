@@ -7,18 +7,11 @@
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
+#include "render/target_slots.h"
 #include "render/text_billboard.h"
 
 namespace {
 
-// Texture slots and render targets of the chain.
-constexpr int32_t picture_slot = 0;        // A: target 0, attachment 0
-constexpr int32_t second_output_slot = 11; // C: target 0, attachment 1
-constexpr int32_t blur_slot = 3;           // B: target 2, attachment 0
-constexpr int32_t glow_slot = 2;           // the quarter-size glow: target 1, attachment 0
-constexpr int full_target = 0;
-constexpr int quarter_target = 1;
-constexpr int half_target = 2;
 // The combined picture is blurred six times for the glow: once into B at half size, then five
 // times at a quarter size, where the blur's taps (a fixed share of the picture's width apart)
 // cover the same ground at a quarter of the cost. The glow comes out within a few levels of six

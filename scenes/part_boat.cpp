@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 void set3(double* v, double x, double y, double z) {
     v[0] = x;
     v[1] = y;
@@ -250,10 +248,7 @@ double boat_fade(double t) { return clamp01(t + 7) - clamp01(t - 53); }
 double boat_bend_alpha(double t) { return 0.2 + 0.6 * (1 - ease_cosine(clamp01(0.4 * (t + 7)), 1)); }
 
 void boat_line_build(spline_path& line) {
-    line.points.clear();
-    line.channel_b.clear();
-    line.channel_c.clear();
-    line.count = 0;
+    spline_clear(line);
     vec3 p = vec3_make(0, 0, 0);
     for (int k = 0; k < 600; ++k) {
         p = p + vec3_make(0, 0, 1);
@@ -293,8 +288,8 @@ std::vector<scene_asset> part_boat::assets() {
         effect("cgeffects/v_roadcut3.cpp", "cgeffects/f_bridge23.cpp", fx_bridge),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train2.cpp", fx_train),
         fragment_effect("cgeffects/fragment_blur256.cpp", fx_blur),
-        fragment_effect("cgeffects/fragment_blur256FOV.cpp", 4029),
-        fragment_effect("cgeffects/fragment_Blur_circular.cpp", 4021),
+        fragment_effect("cgeffects/fragment_blur256FOV.cpp", fx_blur_fov),
+        fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
         recorded_path_file(tremor_path, "meshes/try1.sav"),
@@ -334,17 +329,13 @@ frame_finish part_boat::draw(render_context& ctx, double t) {
     // The light hangs 20 above the viewer's track and travels with it.
     camera_rig_set(ctx.light, 0, 20, travel, 0, 0, travel, 1, 0, 0);
 
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    glViewport(0, 0, w, h);
+    glViewport(0, 0, g_screen.render_width, g_screen.render_height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Depth testing as the window's set-up leaves it, whatever drew last.
     glEnable(GL_DEPTH_TEST);
     const boat_field_values field = boat_field_values_at(t, frame_copy.sequence_time, cam[2]);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65 + field.fov_change, aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
+    const double fovy = ctx.fov_offset + 65 + field.fov_change;
+    projection_set(fovy, ctx.z_near, ctx.z_far);
     set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
     get_param(ctx, fx_projection, 4, "Reduction");
     set_param_vec3(ctx, fx_projection, 4, float(field.reduction), 0, 0);
@@ -353,7 +344,7 @@ frame_finish part_boat::draw(render_context& ctx, double t) {
     set_param_float(ctx, fx_projection + 1, "blue", field.blue);
     glLoadIdentity();
 
-    draw_field(ctx, t, ctx.fov_offset + 65 + field.fov_change, aspect);
+    draw_field(ctx, t, fovy);
     draw_far_glow(ctx, t);
     draw_sky(ctx, t);
     if (t >= 44) draw_bursts(ctx, t);
@@ -378,11 +369,11 @@ void part_boat::prime(render_context& ctx, int program) {
     ctx.model_angle = 0;
     ctx.model_axis = vec3_make(0.2f, -0.3f, 1.0f);
     ctx.model_scale = vec3_make(1, 1, 1);
-    effect_prime(ctx, box_model, image_base + 12, scene_target_full, program);
+    effect_prime(ctx, box_model, image_base + 12, picture_slot, program);
 }
 
 // The hexagon field: one display-list tile per cell, each on its own wave, tilt and rise.
-void part_boat::draw_field(render_context& ctx, double t, double fovy, double aspect) {
+void part_boat::draw_field(render_context& ctx, double t, double fovy) {
     disable_programs(ctx);
     glDisable(GL_CULL_FACE);
     glClearColor(0, 0, 0, 1);
@@ -392,6 +383,7 @@ void part_boat::draw_field(render_context& ctx, double t, double fovy, double as
     const boat_field_grid grid = boat_field_grid_at(t);
     const double cz = frame_copy.cam_pos[2];
     const vec3 eye = ctx.camera.eye;
+    const double aspect = render_aspect();
     // The tiles are closed solids, so their back faces never show: culling them draws the same
     // picture for about two thirds of the cost.
     glEnable(GL_CULL_FACE);
@@ -462,13 +454,16 @@ void part_boat::draw_sky(render_context& ctx, double t) {
     vec3 q = vec3_make(eye.x + 20, eye.y + 30, eye.z - 150);
     if (t >= 33) q = vec3_make(q.x - 70, q.y - 2.4f, q.z + 230);
     sky_sprite_draw(ctx, image_base + 20, q, 0, t >= 33 ? 14 : 21, 0.4f, 0.3f, 0.3f);
-    const double r = t < 33 ? 1.0 : clamp01(0.4 * (t - 35));
-    for (int i = 0; i < 2; ++i) {
-        const double drift = 11 * std::sin(4 * i + 0.8 * t) + 30 * i - (t > 33 ? 64 : 0);
-        const vec3 at = vec3_make(float(q.x + drift), q.y, q.z);
-        sky_sprite_draw(ctx, image_base + 30, at, 40.0 * i - 48, t >= 33 ? 60 : 90, float(0.03 * r),
-                        float(0.05 * r), float(0.08 * r));
-    }
+    cloud_layer clouds;
+    clouds.texture = image_base + 30;
+    clouds.base = q;
+    clouds.phase = 0.8 * t;
+    clouds.shift = t > 33 ? -64 : 0;
+    clouds.one_translation = true;
+    clouds.size = t >= 33 ? 60 : 90;
+    clouds.brightness = t < 33 ? 1.0 : clamp01(0.4 * (t - 35));
+    clouds.own_view = true;
+    clouds_draw(ctx, clouds);
 }
 
 // Bursts of pale points that rise and spread around the falling boat from t = 44. They draw
@@ -657,8 +652,6 @@ void boat_lamps_draw(render_context& ctx, double t, double travel, const float b
 // The lamps, faint while the light comes up, and the dome of stars that lifts away from t = 44;
 // then the lamps once more at full strength.
 void part_boat::draw_lights_and_stars(render_context& ctx, double t) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     const double on = clamp01(t - 3);
     const float blink_blue = float(on * std::sin(8 * t)), blink_red = float(on * std::sin(8 * t + pi));
 
@@ -672,10 +665,7 @@ void part_boat::draw_lights_and_stars(render_context& ctx, double t) {
     boat_lamps_draw(ctx, t, travel, faint_blue, faint_red);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
+    projection_set(sky_field_of_view, sky_z_near, sky_z_far);
     if (t < 49) {
         star_dome dome;
         dome.seed = 42343u;
@@ -702,16 +692,11 @@ void part_boat::draw_lights_and_stars(render_context& ctx, double t) {
 // Spray: grey points streaming past the camera while it is under the field. It draws from the
 // lamps' seed, which nothing has drawn from since.
 void part_boat::draw_spray(render_context& ctx, double t) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     disable_programs(ctx);
     glPushMatrix();
     camera_look(ctx);
     reset_render_state();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65, aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
+    projection_set(ctx.fov_offset + 65, ctx.z_near, ctx.z_far);
     glPointSize(2);
     random15_seed(42343u);
     const double fraction = boat_spray_fraction(t);

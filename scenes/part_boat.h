@@ -126,8 +126,10 @@ public:
     static constexpr int32_t box_model = 4000;
     static constexpr int32_t model_texture = 1;
     static constexpr int32_t fx_projection = 4002;
+    static constexpr int32_t fx_circle = 4021;
     static constexpr int32_t fx_blur = 4023;
     static constexpr int32_t fx_wire = 4027;
+    static constexpr int32_t fx_blur_fov = 4029;
     static constexpr int32_t fx_bend = 4031;
     static constexpr int32_t fx_boat = 4032;
     static constexpr int32_t fx_train = 4034;
@@ -155,7 +157,7 @@ private:
     void after_load(render_context& ctx) override;
 
     void prime(render_context& ctx, int program);
-    void draw_field(render_context& ctx, double t, double fovy, double aspect);
+    void draw_field(render_context& ctx, double t, double fovy);
     void draw_far_glow(render_context& ctx, double t);
     void draw_sky(render_context& ctx, double t);
     void draw_bursts(render_context& ctx, double t);

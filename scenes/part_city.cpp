@@ -14,18 +14,12 @@
 #include "render/render_context.h"
 #include "render/shader_effects.h"
 #include "render/text_billboard.h"
+#include "scenes/helicopter.h"
 #include "sequence/scene_kit.h"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 double frac(double x) { return x - std::trunc(x); }
-
-// Discards n draws of the generator.
-void random_skip(int n) {
-    for (int i = 0; i < n; ++i) random15();
-}
 
 // The helicopter's flight attitude from t = 22 on: nose down, banked, swaying a little.
 void heli_flight_attitude(double t) {
@@ -263,12 +257,6 @@ city_index_range city_block_drawn(double t, int n) {
 
 bool city_block_culled(double t, double moved_squared) { return t >= 45 && moved_squared > 231; }
 
-double city_heli_piece_param(double x, double t, double r1, double r2) {
-    double u = std::min(0.2 * std::max(t + 6 - 3 * x, 0.0), 9.7);
-    if (x < r2 - 3.4) u += 10.8 * std::max(t - 32 - x - 3 * r1, 0.0);
-    return u;
-}
-
 part_city::part_city()
     : sequence_scene(scene_timing{chain_city, 0.0, city_end_time, -INFINITY, city_sequence_offset},
                      scene_compositor(fx_blur, fx_wire, fx_bend)) {}
@@ -343,16 +331,7 @@ void part_city::after_load(render_context&) {
     debris_bake(city_crash_mesh, 6, 20);
     shard_twins_find();
 
-    // The nose: the pieces pop up a little and are blown back along the machine.
-    debris_build(heli_debris_mesh, 5.0);
-    for (debris_piece& piece : heli_debris_mesh.pieces) {
-        double r[9];
-        for (int i = 1; i <= 8; ++i) r[i] = random_unit();
-        piece.velocity = vec3_make(float(0.2 * (4 * r[8] - 2 - 6 * r[1] * r[1] * r[1])),
-                                   float(0.2 * (9 * r[7] - 2)), float(0.2 * (8 * r[6] - 4)));
-        piece.acceleration = vec3_make(10, -6, 0);
-    }
-    debris_bake(heli_debris_mesh, 6, 20);
+    helicopter_shards_launch(heli_debris_mesh);
 
     tablet_height = 0;
     for (const face_group& g : tablet_mesh.groups)
@@ -368,16 +347,11 @@ frame_finish part_city::draw(render_context& ctx, double t) {
     ctx.light = ctx.camera;
     ctx.light.eye.x -= 420;
 
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     const city_content content = city_content_at(t);
 
     set_param_float(ctx, fx_heli + 1, "ttime", 0);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + city_field_of_view(t), aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, g_screen.render_width, g_screen.render_height);
+    projection_set(ctx.fov_offset + city_field_of_view(t), ctx.z_near, ctx.z_far);
     set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
     glLoadIdentity();
     disable_programs(ctx);
@@ -393,8 +367,7 @@ frame_finish part_city::draw(render_context& ctx, double t) {
     ctx.model_axis = vec3_make(0.2f, -0.3f, 1.0f);
     ctx.model_scale = vec3_make(1, 1, 1);
 
-    draw_sky_glow(ctx);
-    draw_clouds(ctx, t);
+    sky_glow_and_clouds(ctx, glow_texture, cloud_texture, 21, 0.8 * t, 60);
     draw_town(ctx, t);
     if (content.tablets) draw_tablets(ctx, t);
     if (content.collapse) draw_collapse(ctx, t);
@@ -417,18 +390,6 @@ frame_finish part_city::draw(render_context& ctx, double t) {
 void part_city::prime(render_context& ctx, int program) {
     effect_prime(ctx, box_model, prime_texture, prime_texture, program);
     glEnable(GL_CULL_FACE);
-}
-
-void part_city::draw_sky_glow(render_context& ctx) {
-    disable_programs(ctx);
-    const vec3 e = ctx.camera.eye;
-    sky_glow_draw(ctx, glow_texture, vec3_make(e.x + 20, e.y + 30, e.z - 150), 21, 0.4f, 0.3f, 0.3f);
-}
-
-// Two faint clouds beside the glow, swaying along x.
-void part_city::draw_clouds(render_context& ctx, double t) {
-    const vec3 e = ctx.camera.eye;
-    cloud_sprites_draw(ctx, cloud_texture, vec3_make(e.x + 20, e.y + 30, e.z - 150), 0.8 * t, 60);
 }
 
 // The towers (without the block once it has burst) and the water, in world coordinates.
@@ -607,7 +568,7 @@ void part_city::draw_heli_pieces(render_context& ctx, double t) {
     glColor3f(0.7f, 0.7f, 0.6f);
     for (debris_piece& piece : heli_debris_mesh.pieces) {
         const double r1 = random_unit(), r2 = random_unit();
-        debris_pose(piece, city_heli_piece_param(piece.rest_position.x, t, r1, r2));
+        debris_pose(piece, helicopter_shard_param(piece.rest_position.x, r1, r2, t, city_shards_release));
     }
     // The pieces are closed: wound outwards, their far faces are culled.
     glEnable(GL_CULL_FACE);
@@ -621,21 +582,6 @@ void part_city::draw_heli_pieces(render_context& ctx, double t) {
 
 // 1100 grey points on the upper half of a sphere of radius 720 around the eye.
 void part_city::draw_stars(render_context& ctx) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    disable_programs(ctx);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, h > 0 ? double(w) / h : 1.0, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
-    glEnable(GL_DEPTH_TEST);
-    glPointSize(2);
     star_dome dome;
     dome.seed = 42343;
     dome.count = 1100;
@@ -643,8 +589,7 @@ void part_city::draw_stars(render_context& ctx) {
     dome.upper_half = true;
     dome.centre = ctx.camera.eye;
     dome.radius = 720;
-    star_dome_draw(dome);
-    glPopMatrix();
+    star_field_draw(ctx, dome);
 }
 
 // Points that rise past the falling boat, each at its own speed, glowing in the middle of

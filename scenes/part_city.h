@@ -118,9 +118,9 @@ city_index_range city_block_drawn(double t, int n);
 // Whether a shard that has travelled this far (squared) is drawn with back faces culled
 // (only from 45 on).
 bool city_block_culled(double t, double moved_squared);
-// Track parameter of a piece of the helicopter's nose with model x `x`: the pieces loosen, then
-// (with the two draws r1, r2) those at the nose end fall away one after another.
-double city_heli_piece_param(double x, double t, double r1, double r2);
+// From this local time the pieces at the helicopter's broken nose fall away
+// (helicopter_shard_param in scenes/helicopter.h).
+constexpr double city_shards_release = 32;
 
 class part_city : public sequence_scene {
 public:
@@ -175,8 +175,6 @@ private:
     void shard_twins_find();
 
     void prime(render_context& ctx, int program);
-    void draw_sky_glow(render_context& ctx);
-    void draw_clouds(render_context& ctx, double t);
     void draw_town(render_context& ctx, double t);
     void draw_tablets(render_context& ctx, double t);
     void draw_collapse(render_context& ctx, double t);

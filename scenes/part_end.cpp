@@ -1,5 +1,6 @@
 #include "scenes/part_end.h"
 
+#include "base/vec_math.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
@@ -13,11 +14,10 @@
 #include "render/render_context.h"
 #include "render/shader_effects.h"
 #include "render/text_billboard.h"
+#include "scenes/helicopter.h"
 #include "sequence/scene_kit.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 // Where the emblem's shards are gathered first: the nearer to it, the earlier.
 const vec3 gather_centre = vec3_make(-14, 3.1f, -1.32f);
@@ -93,8 +93,7 @@ double end_title_level(double t, int i) {
 }
 
 double end_title_offset(int width, int height) {
-    const double aspect = height > 0 ? double(width) / height : 1.0;
-    return (aspect < 14.0 / 9.0 ? -0.2 : 0.0) + 0.402;
+    return (aspect_of(width, height) < 14.0 / 9.0 ? -0.2 : 0.0) + 0.402;
 }
 
 double end_field_of_view(double t) { return 55 - 30 * ease_cosine(clamp01(0.6 * (t - 48.5)), 1); }
@@ -140,12 +139,6 @@ double end_rotor_angle(double t) {
 
 double end_tail_rotor_angle(double t) { return 270 * t; }
 
-double end_shed_param(double centre_x, double r1, double r2, double t) {
-    double u = std::min(0.2 * std::max(t + 6 - 3 * centre_x, 0.0), 9.7);
-    if (centre_x < r2 - 3.4) u += 10.8 * std::max(t - centre_x - 3 * r1 + 368, 0.0);
-    return u;
-}
-
 bool end_shard_drawn(const debris_piece& piece) {
     return vec_length(piece.position - piece.corners[0]) <= end_shard_reach;
 }
@@ -186,23 +179,9 @@ void end_gather_setup(mesh& m) {
     }
 }
 
-void end_shed_setup(mesh& m) {
-    debris_build(m, 5.0);
-    for (debris_piece& p : m.pieces) {
-        double d[8];
-        for (double& v : d) v = random_unit();
-        p.velocity = vec3_make(float(0.8 * d[7] - 0.4 - 1.2 * d[0] * d[0] * d[0]), float(1.8 * d[6] - 0.4),
-                               float(1.6 * d[5] - 0.8));
-        p.acceleration = vec3_make(10, -6, 0);
-    }
-    debris_bake(m, 6, 20);
-}
 
 void end_ribbon_build(spline_path& path) {
-    path.points.clear();
-    path.channel_b.clear();
-    path.channel_c.clear();
-    path.count = 0;
+    spline_clear(path);
     vec3 point = vec3_make(0, 0, 0);
     for (int i = 0; i < 1000; ++i) {
         point = point + vec3_make(0, 0, 1);
@@ -239,11 +218,11 @@ std::vector<scene_asset> part_end::assets() {
         model_effect("cgeffects/vertex_projection_anisotropic.cpp",
                      "cgeffects/fragment_projection_anisotropic2h.cpp", "meshes/box.3ds", box_model,
                      model_texture, fx_projection),
-        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_boat.cpp", 5048),
-        effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", 5042),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_boat.cpp", fx_boat),
+        effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_heli2.cpp", fx_heli),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_heli2r.cpp", fx_heli_r),
-        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", 5034),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", fx_train),
         texture("textures/cloudt2.jpg", texture_cloud),
         fragment_effect("cgeffects/fragment_blur256.cpp", fx_blur),
         fragment_effect("cgeffects/fragment_blur256FOV.cpp", fx_blur_fov),
@@ -257,7 +236,7 @@ std::vector<scene_asset> part_end::assets() {
 // The shard set-ups draw from the generator where the earlier loads left it: no reseed.
 void part_end::after_load(render_context& ctx) {
     end_gather_setup(output_mesh);
-    end_shed_setup(heli_debris_mesh);
+    helicopter_shards_launch(heli_debris_mesh);
     end_ribbon_build(ribbon_path);
 }
 
@@ -275,15 +254,10 @@ frame_finish part_end::draw(render_context& ctx, double t) {
     ctx.light = ctx.camera;
     ctx.light.eye.x -= 420;
 
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     set_param_float(ctx, fx_heli + 1, "ttime", 0);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(end_field_of_view(t) + ctx.fov_offset, aspect, ctx.z_near, ctx.z_far);
+    glViewport(0, 0, g_screen.render_width, g_screen.render_height);
+    projection_set(end_field_of_view(t) + ctx.fov_offset, ctx.z_near, ctx.z_far);
     set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
-    glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     disable_programs(ctx);
     glDisable(GL_CULL_FACE);
@@ -315,11 +289,7 @@ void part_end::prime(render_context& ctx, int program) {
 
 // The glow and two clouds hang ahead of the viewer, high up, and travel with the eye.
 void part_end::draw_sky(render_context& ctx, double t) {
-    const vec3& e = ctx.camera.eye;
-    const vec3 q = vec3_make(e.x + 20, e.y + 30, e.z - 150);
-    disable_programs(ctx);
-    sky_glow_draw(ctx, texture_glow, q, 18, 0.4f, 0.3f, 0.3f);
-    cloud_sprites_draw(ctx, texture_cloud, q, 0.32 * t, 60);
+    sky_glow_and_clouds(ctx, texture_glow, texture_cloud, 18, 0.32 * t, 60);
 }
 
 // The road below the helicopter: 24 wide, from z = -891 to +108 at height -2.
@@ -375,7 +345,7 @@ void part_end::draw_shed_shards(render_context& ctx, double t) {
     for (debris_piece& piece : heli_debris_mesh.pieces) {
         const double r1 = random_unit();
         const double r2 = random_unit();
-        debris_pose(piece, end_shed_param(piece.rest_position.x, r1, r2, t));
+        debris_pose(piece, helicopter_shard_param(piece.rest_position.x, r1, r2, t, end_shards_release));
     }
     glBegin(GL_TRIANGLES);
     for (const debris_piece& piece : heli_debris_mesh.pieces)
@@ -412,15 +382,6 @@ void part_end::draw_gathering_shards(render_context& ctx, double t) {
 
 // 1100 grey stars on a sphere of radius 720 around the eye, under a projection of their own.
 void part_end::draw_stars(render_context& ctx) {
-    disable_programs(ctx);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    sky_projection_apply(ctx);
-    glEnable(GL_DEPTH_TEST);
-    glPointSize(2);
     star_dome dome;
     dome.seed = 42343u;
     dome.count = 1100;
@@ -428,8 +389,7 @@ void part_end::draw_stars(render_context& ctx) {
     dome.upper_half = false;
     dome.centre = ctx.camera.eye;
     dome.radius = 720;
-    star_dome_draw(dome);
-    glPopMatrix();
+    star_field_draw(ctx, dome);
 }
 
 // The two titles, added onto the window over the finished picture: a rectangle H pixels wide

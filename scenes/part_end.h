@@ -83,10 +83,9 @@ double end_rotor_angle(double t);
 // Turn of the tail rotor about its hub, degrees.
 double end_tail_rotor_angle(double t);
 
-// Track parameter of a shed shard whose centre (model coordinates) has x = centre_x, with its
-// two draws r1 and r2: a wave along +x that stops at 9.7 (the shard only loosens), and far
-// beyond the end of its track for the shards at the broken end (x < r2 - 3.4).
-double end_shed_param(double centre_x, double r1, double r2, double t);
+// The shards at the helicopter's broken end fell away long before the scene begins: they are
+// posed far beyond the ends of their tracks (helicopter_shard_param in scenes/helicopter.h).
+constexpr double end_shards_release = -368;
 // Whether a shed shard is drawn: its position within end_shard_reach of its first corner.
 bool end_shard_drawn(const debris_piece& piece);
 // Track parameter of a gathering shard whose centre is c, with its draw r1: it falls with time,
@@ -103,9 +102,6 @@ vec3 end_gather_colour(double home);
 // draws, then its own flight with a floor at y = -4, recorded as 130 samples per piece (the
 // first eleven at rest, then one per 0.05 s).
 void end_gather_setup(mesh& m);
-// The helicopter's shards: debris_build with 5.0, a kick from eight draws per piece, then
-// debris_bake for 6 s at 20 samples per second.
-void end_shed_setup(mesh& m);
 // The road's path: the points (0, 0, 1) to (0, 0, 1000).
 void end_ribbon_build(spline_path& path);
 
@@ -125,7 +121,10 @@ public:
     static constexpr int32_t fx_wire = 5027;
     static constexpr int32_t fx_blur_fov = 5029;
     static constexpr int32_t fx_bend = 5031;
+    static constexpr int32_t fx_train = 5034;   // loaded as the city scene loads it, never drawn
     static constexpr int32_t fx_heli = 5038;    // the road and both sets of shards
+    static constexpr int32_t fx_city = 5042;    // loaded, never drawn
+    static constexpr int32_t fx_boat = 5048;    // loaded, never drawn
     static constexpr int32_t fx_heli_r = 5088;  // the helicopter
     static constexpr int32_t texture_glow = image_base + 20;
     static constexpr int32_t texture_cloud = image_base + 30;

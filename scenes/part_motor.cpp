@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
-
 void set3(double* v, double x, double y, double z) {
     v[0] = x;
     v[1] = y;
@@ -32,11 +29,6 @@ void orbit(motor_shot& shot, double x, double a, double r) {
     set3(shot.eye, x + r * std::sin(a), -168, r * std::cos(a));
     set3(shot.target, x, -170, 0);
     set3(shot.up, 0, 1, 0);
-}
-
-// Discards n draws of the generator (every object block skips 100 after its reseed).
-void random_skip(int n) {
-    for (int i = 0; i < n; ++i) random15();
 }
 
 }  // namespace
@@ -163,10 +155,7 @@ motor_tremor_result motor_tremor_apply(double t, const recorded_path& path, came
 }
 
 void motor_road_build(spline_path& road) {
-    road.points.clear();
-    road.channel_b.clear();
-    road.channel_c.clear();
-    road.count = 0;
+    spline_clear(road);
     using namespace motor_layout;
     double x = road_first_x;
     for (int i = 0; i < road_climb_points + road_sink_points; ++i) {
@@ -242,13 +231,13 @@ std::vector<scene_asset> part_motor::assets() {
         effect("cgeffects/vertex_boat_test2building.cpp", "cgeffects/fragment_boat_test3.cpp", fx_room),
         effect("cgeffects/vertex_boat_test2building.cpp", "cgeffects/fragment_boat_testhex.cpp", fx_height),
         effect("cgeffects/vertex_boat_test2building.cpp", "cgeffects/f_kthrio1.cpp", fx_intro),
-        effect("cgeffects/vertex_boat_test_motion.cpp", "cgeffects/fragment_boat_test_motion.cpp", 1036),
-        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", 1034),
+        effect("cgeffects/vertex_boat_test_motion.cpp", "cgeffects/fragment_boat_test_motion.cpp", fx_motion_pair),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", fx_train),
         fragment_effect("cgeffects/fragment_blur256.cpp", fx_blur),
-        fragment_effect("cgeffects/fragment_blur256FOV.cpp", 1029),
-        fragment_effect("cgeffects/fragment_Blur_circular.cpp", 1021),
+        fragment_effect("cgeffects/fragment_blur256FOV.cpp", fx_blur_fov),
+        fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
-        fragment_effect("cgeffects/fragment_motion.cpp", 1041),
+        fragment_effect("cgeffects/fragment_motion.cpp", fx_motion),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
         recorded_path_file(tremor_path, "meshes/try1.sav"),
     };
@@ -288,8 +277,6 @@ frame_finish part_motor::draw(render_context& ctx, double t) {
     const motor_tremor_result tremor = motor_tremor_apply(t, tremor_path, ctx.camera);
     camera_rig_set(ctx.light, 0, 0, 30, 0, 0, 0, 0, 1, 0);
 
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     draw_sky(ctx, t);
 
     // Main pass: every object is drawn in its own coordinates with its transform handed to the
@@ -307,14 +294,8 @@ frame_finish part_motor::draw(render_context& ctx, double t) {
     if (t < -5) draw_tower(ctx, t);
     draw_sparks(ctx, t);
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
+    projection_set(sky_field_of_view, sky_z_near, sky_z_far);
+    camera_look(ctx);
     glEnable(GL_DEPTH_TEST);
     glPopMatrix();
 
@@ -345,8 +326,12 @@ void part_motor::draw_sky(render_context& ctx, double t) {
     random15_seed(42342394u);
     vec3 q = random_sky_direction(true);
     q = vec3_make(q.x + eye_x, q.y - 160, q.z);
-    sky_glow_draw(ctx, image_base + 20, q, 35, 0.4f, 0.3f, 0.3f);
-    clouds_draw(ctx, image_base + 30, q, t);
+    sky_sprite_draw(ctx, image_base + 20, q, 0, 35, 0.4f, 0.3f, 0.3f);
+    cloud_layer clouds;
+    clouds.texture = image_base + 30;
+    clouds.base = q;
+    clouds.phase = 0.8 * t;
+    clouds_draw(ctx, clouds);
 }
 
 // Row A, beside the road on the far side, sunk below it.

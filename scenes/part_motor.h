@@ -108,11 +108,16 @@ public:
     static constexpr int32_t box_model = 1000;
     static constexpr int32_t model_texture = 1;
     static constexpr int32_t fx_projection = 1002;
+    static constexpr int32_t fx_circle = 1021;
     static constexpr int32_t fx_blur = 1023;
     static constexpr int32_t fx_wire = 1027;
+    static constexpr int32_t fx_blur_fov = 1029;
     static constexpr int32_t fx_bend = 1031;
     static constexpr int32_t fx_room_cut = 1032;
+    static constexpr int32_t fx_train = 1034;       // loaded, never drawn here
+    static constexpr int32_t fx_motion_pair = 1036; // loaded, never drawn here
     static constexpr int32_t fx_room = 1038;
+    static constexpr int32_t fx_motion = 1041;
     static constexpr int32_t fx_height = 1044;
     static constexpr int32_t fx_road = 1046;
     static constexpr int32_t fx_bike = 1048;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 // Height of the train's origin, and of the track ribbons' translation (the path runs at -50).
 constexpr double wagon_y = -69;
 constexpr double track_ribbon_y = -19.74;
@@ -26,13 +25,6 @@ constexpr double light_y = -66.4;
 constexpr double light_ahead = 6.8;
 
 double ease(double x) { return ease_cosine(clamp01(x), 1); }
-
-void empty_path(spline_path& path) {
-    path.points.clear();
-    path.channel_b.clear();
-    path.channel_c.clear();
-    path.count = 0;
-}
 
 // The point (x, y, z) turned about the z axis by a radians.
 vec3 roll_about_z(const vec3& v, double a) {
@@ -294,7 +286,7 @@ double rail_streak_strength(double t) {
 }
 
 void rail_path_build(spline_path& path) {
-    empty_path(path);
+    spline_clear(path);
     vec3 point = vec3_make(0, -50, 850);
     const vec3 step = vec3_make(0, 0, -0.7f);
     for (int i = 0; i < rail_path_points; ++i) {
@@ -304,7 +296,7 @@ void rail_path_build(spline_path& path) {
 }
 
 void rail_fan_path_build(spline_path& path, int k) {
-    empty_path(path);
+    spline_clear(path);
     vec3 point = vec3_make(0, -50, 0);
     vec3 step = vec3_make(0, 0, 0.7f);
     mat4 turn;
@@ -418,7 +410,7 @@ frame_finish part_rail::draw(render_context& ctx, double t) {
 
 // Every object block primes its effect with the model and the pattern texture.
 void part_rail::prime(render_context& ctx, int program) {
-    effect_prime(ctx, box_model, image_base + 12, scene_target_full, program);
+    effect_prime(ctx, box_model, image_base + 12, picture_slot, program);
 }
 
 // Stars on a whole sphere around the viewer, then the glow and three clouds. From 51 on the sky
@@ -437,8 +429,16 @@ void part_rail::draw_sky(render_context& ctx, double t) {
     const bool late = t >= 51;
     const vec3 base = late ? vec3_make(eye.x - 50, -10, eye.z + 220) : vec3_make(eye.x - 200, 0, eye.z - 60);
     const double size = late ? 26 : ((30 < t && t < 35) ? 20 : 30);
-    sky_glow_draw(ctx, image_base + 20, base, size, 0.4f, 0.3f, 0.3f);
-    cloud_trio_draw(ctx, image_base + 30, base, t, !late);
+    sky_sprite_draw(ctx, image_base + 20, base, 0, size, 0.4f, 0.3f, 0.3f);
+    cloud_layer clouds;
+    clouds.texture = image_base + 30;
+    clouds.base = base;
+    clouds.count = 3;
+    clouds.along_z = true;
+    clouds.phase = 0.8 * t;
+    clouds.size = 90;
+    clouds.facing = !late;
+    clouds_draw(ctx, clouds);
 }
 
 // The three wagons (the whole train as one mesh before 24), each on the track with its own
@@ -812,11 +812,7 @@ namespace {
 
 // The state both line passes start from: the main projection, the viewer, additive lines.
 void line_pass_begin(render_context& ctx) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65, aspect, ctx.z_near, ctx.z_far);
+    projection_set(ctx.fov_offset + 65, ctx.z_near, ctx.z_far);
     camera_look(ctx);
     glEnable(GL_DEPTH_TEST);
     random15_seed(2516628415u);

@@ -7,6 +7,7 @@
 #include "render/render_target.h"
 #include "render/text_billboard.h"
 #include "render/texture_loader.h"
+#include "sequence/scene_kit.h"
 
 std::vector<scene_asset> part_start::assets() { return {texture("textures/theloader.jpg", image_base + 10)}; }
 
@@ -21,10 +22,7 @@ void part_start::run_frame(double*, render_context& ctx, frame_state*) {
     const int32_t w = g_screen.render_width, h = g_screen.render_height;
     glViewport(0, 0, w, h);
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65, double(w) / double(h > 0 ? h : 1), 1.0, 100.0);
-    glMatrixMode(GL_MODELVIEW);
+    projection_set(ctx.fov_offset + 65, 1.0, 100.0);
     glLoadIdentity();
     gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
 

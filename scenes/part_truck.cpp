@@ -1,5 +1,6 @@
 #include "scenes/part_truck.h"
 
+#include "base/vec_math.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 // Road points the camera's base covers per second of local time.
 constexpr double road_speed = 27.0;
 // The road and everything on it sit this far along x, and 20 below the path points.
@@ -28,10 +28,6 @@ void set3(double* v, double x, double y, double z) {
     v[0] = x;
     v[1] = y;
     v[2] = z;
-}
-
-void random_skip(int n) {
-    for (int i = 0; i < n; ++i) random15();
 }
 
 double ease(double x, double k) { return ease_cosine(clamp01(x), k); }
@@ -316,26 +312,20 @@ double truck_shard_grey(double l, double t) {
 }
 
 void truck_paths_build(spline_path& road, spline_path& rail, spline_path fan[5]) {
-    auto empty = [](spline_path& p) {
-        p.points.clear();
-        p.channel_b.clear();
-        p.channel_c.clear();
-        p.count = 0;
-    };
-    empty(road);
+    spline_clear(road);
     vec3 p = vec3_make(-100, -50, 0);
     for (int i = 0; i < 1680; ++i) {
         p.x += 1;
         spline_push(road, p);
     }
-    empty(rail);
+    spline_clear(rail);
     p = vec3_make(0, -50, 450);
     for (int i = 0; i < 950; ++i) {
         p.z -= 0.7f;
         spline_push(rail, p);
     }
     for (int k = 0; k < 5; ++k) {
-        empty(fan[k]);
+        spline_clear(fan[k]);
         p = vec3_make(0, -50, 0);
         vec3 step = vec3_make(0, 0, 0.7f);
         mat4 turn;
@@ -451,8 +441,6 @@ frame_finish part_truck::draw(render_context& ctx, double t) {
 
     lights_on = truck_lights_on(t);
     const truck_blocks blocks = truck_blocks_at(t, r);
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     draw_sky(ctx, t);
 
     // Main pass: every object is drawn in its own coordinates with its transform handed to the
@@ -484,9 +472,7 @@ frame_finish part_truck::draw(render_context& ctx, double t) {
     if (lights_on) draw_headlight_glow(ctx, t);
     if (blocks.flare) draw_flare(ctx, t);
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65, aspect, ctx.z_near, ctx.z_far);
+    projection_set(ctx.fov_offset + 65, ctx.z_near, ctx.z_far);
     camera_look(ctx);
     glEnable(GL_DEPTH_TEST);
     if (blocks.spray) draw_spray(t);
@@ -500,7 +486,7 @@ frame_finish part_truck::draw(render_context& ctx, double t) {
 }
 
 void part_truck::prime(render_context& ctx, int program) {
-    effect_prime(ctx, box_model, image_base + 12, scene_target_full, program);
+    effect_prime(ctx, box_model, image_base + 12, picture_slot, program);
 }
 
 // Stars on an upper half-sphere that travels along x with the viewer, the sky glow behind the
@@ -516,8 +502,15 @@ void part_truck::draw_sky(render_context& ctx, double t) {
     star_dome_draw(dome);
 
     const vec3 sky = vec3_make(eye_x - 200, 0, -60);
-    sky_glow_draw(ctx, image_base + 20, sky, 25, 0.4f, 0.3f, 0.3f);
-    cloud_trio_draw(ctx, image_base + 30, sky, t, true);
+    sky_sprite_draw(ctx, image_base + 20, sky, 0, 25, 0.4f, 0.3f, 0.3f);
+    cloud_layer clouds;
+    clouds.texture = image_base + 30;
+    clouds.base = sky;
+    clouds.count = 3;
+    clouds.along_z = true;
+    clouds.phase = 0.8 * t;
+    clouds.size = 90;
+    clouds_draw(ctx, clouds);
 }
 
 // The road; after 28 with the bridge effect and walls that reach far down, left out while the

@@ -1,5 +1,6 @@
 #include "scenes/part_video.h"
 
+#include "base/vec_math.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ namespace {
 constexpr int named_frame_failures = 10;
 
 double pulse(double t, double t0, double k) {
-    return clamp01(2 * std::sin(M_PI * clamp01((t - t0) * k)));
+    return clamp01(2 * std::sin(pi * clamp01((t - t0) * k)));
 }
 double distance(const vec3& c, double x, double y, double z) {
     const double dx = c.x - x, dy = c.y - y, dz = c.z - z;
@@ -63,7 +64,7 @@ video_tremor video_shake(double t, const recorded_path& path, camera_rig& camera
     vec_normalize(dir);
     vec_normalize(dir);
     const vec3 right = dir * camera.up;
-    const double s = 3 * std::sin(M_PI * clamp01(0.3 * (t - 29.5)));
+    const double s = 3 * std::sin(pi * clamp01(0.3 * (t - 29.5)));
     const double b = 0.011 + 0.0066 * s;
     const double k = b * (s + 1);
     const vec3& p = path.samples[i];
@@ -219,13 +220,8 @@ frame_finish part_video::draw(render_context& ctx, double t) {
     ctx.light = ctx.camera;
     ctx.light.eye.x -= 420;
 
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(55 + ctx.fov_offset, aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, g_screen.render_width, g_screen.render_height);
+    projection_set(55 + ctx.fov_offset, ctx.z_near, ctx.z_far);
 
     set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
     set_param_float(ctx, fx_projection + 1, "ttime", t);
@@ -341,16 +337,11 @@ void part_video::draw_rooms(render_context& ctx, double t) {
 // The sky in fixed function: stars that fade in and out, the glow with three clouds until local
 // 12, and the warm sun glow between 12 and 26.
 void part_video::draw_sky(render_context& ctx, double t) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     disable_programs(ctx);
     reset_render_state();
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
+    projection_set(sky_field_of_view, sky_z_near, sky_z_far);
     glPushMatrix();
     glLoadIdentity();
     camera_apply(ctx);
@@ -372,10 +363,19 @@ void part_video::draw_sky(render_context& ctx, double t) {
         random15_seed(42342447);
         const vec3 v = random_sky_direction(false);
         const vec3 glow = vec3_make(v.x, v.y, v.z + 190);
-        sky_glow_draw(ctx, image_base + 20, glow, 50, 0.4f, 0.3f, 0.3f);
+        sky_sprite_draw(ctx, image_base + 20, glow, 0, 50, 0.4f, 0.3f, 0.3f);
 
         if (t < 12) {
-            cloud_trio_draw(ctx, image_base + 30, glow, t, true, 150, 170, clamp01(0.5 * t));
+            cloud_layer clouds;
+            clouds.texture = image_base + 30;
+            clouds.base = glow;
+            clouds.count = 3;
+            clouds.along_z = true;
+            clouds.phase = 0.8 * t;
+            clouds.size = 150;
+            clouds.turn = 170;
+            clouds.brightness = clamp01(0.5 * t);
+            clouds_draw(ctx, clouds);
         }
 
         // The warm glow of the sun, low over the field.
@@ -386,8 +386,8 @@ void part_video::draw_sky(render_context& ctx, double t) {
         random_unit();
         const double k = clamp01(t - 12) - clamp01(t - 26);
         if (k > 0.0001)
-            sky_glow_draw(ctx, image_base + 20, vec3_make(196.5f, -40, -30), 117, float(k),
-                          float(0.8 * k), float(0.2 * k));
+            sky_sprite_draw(ctx, image_base + 20, vec3_make(196.5f, -40, -30), 0, 117, float(k),
+                            float(0.8 * k), float(0.2 * k));
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double radians_per_degree = 3.14159265358979323846 / 180;
+constexpr double radians_per_degree = pi / 180;
 
 }  // namespace
 
@@ -44,18 +44,22 @@ void object_matrix_hand_over(render_context& ctx, int p) {
 
 void object_matrix_end() { glPopMatrix(); }
 
+double render_aspect() { return aspect_of(g_screen.render_width, g_screen.render_height); }
+
+void projection_set(double fovy, double z_near, double z_far) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fovy, render_aspect(), z_near, z_far);
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void main_pass_begin(render_context& ctx, double field_of_view) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     glEnable(GL_DEPTH_TEST);
     glPushMatrix();
     const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
     glDrawBuffers(2, buffers);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + field_of_view, aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, g_screen.render_width, g_screen.render_height);
+    projection_set(ctx.fov_offset + field_of_view, ctx.z_near, ctx.z_far);
     glLoadIdentity();
     disable_programs(ctx);
     glDisable(GL_CULL_FACE);
@@ -63,12 +67,7 @@ void main_pass_begin(render_context& ctx, double field_of_view) {
 }
 
 void sky_projection_apply(const render_context& ctx) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
+    projection_set(sky_field_of_view, sky_z_near, sky_z_far);
     glLoadIdentity();
     camera_apply(ctx);
 }
@@ -119,40 +118,20 @@ void star_dome_draw(const star_dome& dome) {
     glEnd();
 }
 
-void sky_glow_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double size,
-                   float r, float g, float b) {
+void star_field_draw(render_context& ctx, const star_dome& dome) {
+    disable_programs(ctx);
     glPushMatrix();
     camera_look(ctx);
     reset_render_state();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor3f(r, g, b);
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, texture_slot);
-    glDepthMask(GL_FALSE);
-    glTranslatef(position.x, position.y, position.z);
-    draw_billboard(0, size, size, true);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    sky_projection_apply(ctx);
+    glEnable(GL_DEPTH_TEST);
+    glPointSize(2);
+    star_dome_draw(dome);
     glPopMatrix();
 }
 
-void clouds_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double t) {
-    for (int i = 0; i < 2; ++i) {
-        glPushMatrix();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glTranslatef(position.x, position.y, position.z);
-        glTranslatef(float(11 * std::sin(0.8 * t + 4 * i) + 30 * i), 0, 0);
-        glColor3f(0.03f, 0.05f, 0.08f);
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, texture_slot);
-        draw_billboard(40.0 * i - 48, 110, 110, true);
-        glDisable(GL_BLEND);
-        glPopMatrix();
-    }
-}
 
 void sparks_draw(const vec3& origin, const vec3& direction, double t, double fraction, int count_full) {
     vec3 d = direction;
@@ -206,26 +185,6 @@ bool tremor_sample(const recorded_path& path, double raw, tremor_point& out) {
     return true;
 }
 
-void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base, double t, bool facing,
-                     double size, double turn, double brightness) {
-    for (int i = 0; i < 3; ++i) {
-        glPushMatrix();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glTranslatef(base.x, base.y, base.z);
-        glTranslatef(0, 0, float(11 * std::sin(4 * i + 0.8 * t) + 30 * i));
-        if (i == 2)
-            glColor3f(float(0.05 * brightness), float(0.04 * brightness), float(0.04 * brightness));
-        else
-            glColor3f(float(0.03 * brightness), float(0.05 * brightness), float(0.08 * brightness));
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, texture_slot);
-        draw_billboard((i == 2 ? -40.0 : 40.0 * i - 48) + turn, size, size, facing);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glPopMatrix();
-    }
-}
 
 void debris_piece_triangles(const debris_piece& piece, bool outward) {
     static const int face_corners[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
@@ -245,28 +204,6 @@ void debris_piece_triangles(const debris_piece& piece, bool outward) {
     }
 }
 
-void cloud_sprites_draw(render_context& ctx, int32_t texture_slot, const vec3& position,
-                        double drift, double size) {
-    for (int i = 0; i < 2; ++i) {
-        disable_programs(ctx);
-        glPushMatrix();
-        camera_look(ctx);
-        reset_render_state();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glColor3f(0.03f, 0.05f, 0.08f);
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, texture_slot);
-        glDepthMask(GL_FALSE);
-        glTranslatef(position.x, position.y, position.z);
-        glTranslatef(float(11 * std::sin(4 * i + drift) + 30 * i), 0, 0);
-        draw_billboard(40.0 * i - 48, size, size, true);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glPopMatrix();
-    }
-}
 
 void flare_column_draw(render_context& ctx, int32_t texture_slot, double size) {
     glEnable(GL_TEXTURE_2D);
@@ -287,8 +224,11 @@ void flare_column_draw(render_context& ctx, int32_t texture_slot, double size) {
     glDepthMask(GL_TRUE);
 }
 
-void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double angle,
-                     double size, float r, float g, float b) {
+namespace {
+
+// What a sky sprite draws in: the viewer's look-at, the render state reset, additive texturing
+// in (r, g, b), no depth writes. The caller translates, draws one billboard and ends it.
+void sky_sprite_begin(render_context& ctx, int32_t texture_slot, float r, float g, float b) {
     glPushMatrix();
     camera_look(ctx);
     reset_render_state();
@@ -298,12 +238,79 @@ void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& posi
     glEnable(GL_TEXTURE_2D);
     bind_texture(ctx, texture_slot);
     glDepthMask(GL_FALSE);
-    glTranslatef(position.x, position.y, position.z);
-    draw_billboard(angle, size, size, true);
+}
+
+void sky_sprite_end() {
     glDepthMask(GL_TRUE);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glPopMatrix();
+}
+
+}  // namespace
+
+void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double angle,
+                     double size, float r, float g, float b) {
+    sky_sprite_begin(ctx, texture_slot, r, g, b);
+    glTranslatef(position.x, position.y, position.z);
+    draw_billboard(angle, size, size, true);
+    sky_sprite_end();
+}
+
+void clouds_draw(render_context& ctx, const cloud_layer& layer) {
+    const double k = layer.brightness;
+    for (int i = 0; i < layer.count; ++i) {
+        const double sway = 11 * std::sin(4 * i + layer.phase) + 30 * i + layer.shift;
+        const bool warm = i == 2;
+        const float r = float((warm ? 0.05 : 0.03) * k), g = float((warm ? 0.04 : 0.05) * k),
+                    b = float((warm ? 0.04 : 0.08) * k);
+        if (layer.own_view) {
+            disable_programs(ctx);
+            sky_sprite_begin(ctx, layer.texture, r, g, b);
+        } else {
+            glPushMatrix();
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+        }
+        const vec3& p = layer.base;
+        if (layer.one_translation) {
+            glTranslatef(float(p.x + (layer.along_z ? 0 : sway)), p.y, float(p.z + (layer.along_z ? sway : 0)));
+        } else {
+            glTranslatef(p.x, p.y, p.z);
+            if (layer.along_z)
+                glTranslatef(0, 0, float(sway));
+            else
+                glTranslatef(float(sway), 0, 0);
+        }
+        if (!layer.own_view) {
+            glColor3f(r, g, b);
+            glEnable(GL_TEXTURE_2D);
+            bind_texture(ctx, layer.texture);
+        }
+        draw_billboard((warm ? -40.0 : 40.0 * i - 48) + layer.turn, layer.size, layer.size, layer.facing);
+        if (layer.own_view) {
+            sky_sprite_end();
+        } else {
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_BLEND);
+            glPopMatrix();
+        }
+    }
+}
+
+void sky_glow_and_clouds(render_context& ctx, int32_t glow_texture, int32_t cloud_texture, double size,
+                         double drift, double cloud_size) {
+    disable_programs(ctx);
+    const vec3& e = ctx.camera.eye;
+    const vec3 at = vec3_make(e.x + 20, e.y + 30, e.z - 150);
+    sky_sprite_draw(ctx, glow_texture, at, 0, size, 0.4f, 0.3f, 0.3f);
+    cloud_layer clouds;
+    clouds.texture = cloud_texture;
+    clouds.base = at;
+    clouds.phase = drift;
+    clouds.size = cloud_size;
+    clouds.own_view = true;
+    clouds_draw(ctx, clouds);
 }
 
 bool view_sphere_visible(const camera_rig& camera, double fovy_degrees, double aspect, double z_near,

@@ -2,8 +2,9 @@
 //   - priming an effect before a group of objects (effect_prime),
 //   - an object's transform handed to the vertex program through the texture matrix
 //     (object_matrix_begin / object_matrix_hand_over / object_matrix_end),
-//   - the sky's own pass (sky_pass_begin), the dome of grey star points (star_dome_draw), the
-//     sky glow and the drifting clouds (sky_glow_draw, clouds_draw), the sparks that trail a
+//   - the projection (projection_set at the render size's aspect), the sky's own pass
+//     (sky_pass_begin), the dome of grey star points (star_dome_draw, star_field_draw), the one
+//     sky sprite (sky_sprite_draw), the drifting clouds (clouds_draw), the sparks that trail a
 //     vehicle (sparks_draw),
 //   - the hand-held tremor's sample (tremor_sample).
 // Use: inside a scene's draw(), with target 0 bound and the viewer rig in the render context.
@@ -39,8 +40,16 @@ void camera_look(const render_context& ctx);
 // viewport at the render size, a perspective of ctx.fov_offset + field_of_view degrees over the
 // near and far planes of ctx, programs off, culling and blending off.
 void main_pass_begin(render_context& ctx, double field_of_view);
-// The sky's own projection (65 degrees, from 1 to 1000, at the render size's aspect) and the
-// viewer's look-at on an identity modelview matrix; leaves the modelview matrix current.
+// Width over height of a picture; 1 for an empty one. render_aspect is the render size's.
+inline double aspect_of(int width, int height) { return height > 0 ? double(width) / height : 1.0; }
+double render_aspect();
+// A perspective of fovy degrees at the render aspect from z_near to z_far replaces the projection
+// matrix; the modelview matrix is current afterwards.
+void projection_set(double fovy, double z_near, double z_far);
+// The sky's own view: 65 degrees from 1 to 1000, far beyond every scene's stars.
+constexpr double sky_field_of_view = 65, sky_z_near = 1, sky_z_far = 1000;
+// The sky's projection and the viewer's look-at on an identity modelview matrix; leaves the
+// modelview matrix current.
 void sky_projection_apply(const render_context& ctx);
 // Starts a scene's sky on the bound target: clears it (black, and the depth), resets the render
 // state with programs off, and sets the sky's own projection (65 degrees, from 1 to 1000) under
@@ -60,16 +69,40 @@ struct star_dome {
     double brightness = 1;
 };
 void star_dome_draw(const star_dome& dome);
+// A dome of stars in a view of its own over whatever the scene drew: programs off, the render
+// state reset, the sky's projection under the viewer's look-at, depth tested, points 2 pixels
+// wide (left so). The matrices are as they were afterwards, the projection is the sky's.
+void star_field_draw(render_context& ctx, const star_dome& dome);
 
 // A direction on the sphere of radius 400 (the upper half when upper_half), from three draws.
 vec3 random_sky_direction(bool upper_half);
 
-// The additive glow sprite of the sky texture at `position` (size × size), colour (r, g, b),
-// without depth writes. Leaves blending and texturing off.
-void sky_glow_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double size,
-                   float r, float g, float b);
-// Two additive cloud sprites of 110 × 110 near `position`, drifting along x with t.
-void clouds_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double t);
+// Drifting clouds: `count` additive sprites of the cloud texture at `base`, cloud i swaying by
+// 11 sin(4i + phase) + 30i + shift (along x, or along z) and turned by 40i - 48 degrees plus
+// `turn`, coloured (0.03, 0.05, 0.08) times `brightness`; a third cloud is warmer,
+// (0.05, 0.04, 0.04), and turned to -40. Either inside the caller's view (the sky pass), or
+// with own_view each cloud as a sky sprite (sky_sprite_draw). Blending and texturing end off.
+struct cloud_layer {
+    int32_t texture = 0;
+    vec3 base = vec3_make(0, 0, 0);
+    int count = 2;
+    bool along_z = false;
+    double phase = 0;
+    double shift = 0;
+    // Base and sway as one translation, summed in double precision (else the base, then the sway).
+    bool one_translation = false;
+    double size = 110;
+    double turn = 0;
+    double brightness = 1;
+    bool facing = true;  // false: the sprites lie in the world's xy plane
+    bool own_view = false;
+};
+void clouds_draw(render_context& ctx, const cloud_layer& layer);
+// The sky's light over the viewer's shoulder: at the eye plus (20, 30, -150) the glow (size ×
+// size, colour (0.4, 0.3, 0.3)) and two clouds of cloud_size swaying with phase `drift`, each a
+// sky sprite. Programs end disabled.
+void sky_glow_and_clouds(render_context& ctx, int32_t glow_texture, int32_t cloud_texture, double size,
+                         double drift, double cloud_size);
 
 // Sparks trailing behind a vehicle: `count_full`·fraction untextured squares that start bright
 // orange at `origin` and drift back along -direction, fall, shrink and darken; each cycles with
@@ -85,12 +118,6 @@ struct tremor_point {
 };
 bool tremor_sample(const recorded_path& path, double raw, tremor_point& out);
 
-// Three additive cloud sprites of size × size at `base`, bobbing along z with t (the third one
-// warmer and turned differently), all turned by a further `turn` degrees and their colours scaled
-// by `brightness`. With facing false they lie in the world's xy plane.
-void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base, double t, bool facing,
-                     double size = 90, double turn = 0, double brightness = 1);
-
 // A column of thirty additive glow sprites running from the current position towards -z (a lamp
 // or a flare seen along a track): the first one three times as bright, the rest fading and
 // growing to 2.4 times `size` along the column. Without depth writes; leaves texturing and
@@ -105,15 +132,10 @@ struct debris_piece;
 // closed shard then looks the same with culling on, at half the cost).
 void debris_piece_triangles(const debris_piece& piece, bool outward = false);
 
-// Two additive cloud sprites of size × size at `position` (a point of the sky near the eye),
-// cloud i shifted along x by 11·sin(4i + drift) + 30i and turned by 40i - 48 degrees. Each is
-// drawn under the viewer's look-at without depth writes; blending and texturing end off.
-void cloud_sprites_draw(render_context& ctx, int32_t texture_slot, const vec3& position,
-                        double drift, double size);
-
-// An additive sky sprite (a glow or a cloud) at `position` in world space, seen from the
-// context's camera: turned by `angle` degrees in the picture plane, size × size, colour (r, g, b),
-// without depth writes. Leaves blending and texturing off and the matrices as they were.
+// The sky sprite: an additive sprite (a glow or a cloud) at `position` in world space, seen
+// from the context's camera with the render state reset: turned by `angle` degrees in the
+// picture plane, size × size, colour (r, g, b), without depth writes. Leaves blending and
+// texturing off and the matrices as they were.
 void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double angle,
                      double size, float r, float g, float b);
 

@@ -23,8 +23,8 @@ void sequence_scene::clock_rewind() {
 
 void sequence_scene::load_scene(render_context& ctx) {
     clock_rewind();
-    attach_scene_target_textures(ctx, g_screen.render_width, g_screen.render_height, scene_target_full,
-                                 scene_target_full_b, scene_target_quarter, scene_target_half);
+    attach_scene_target_textures(ctx, g_screen.render_width, g_screen.render_height, picture_slot,
+                                 second_output_slot, glow_slot, blur_slot);
     scene_assets_load(ctx, assets());
     after_load(ctx);
 }
@@ -77,7 +77,7 @@ void sequence_scene::composited_frame(render_context& ctx, double t) {
     // The picture is added onto the window at the end: clear it first.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    bind_render_target(ctx, scene_target_full, 2);
+    bind_render_target(ctx, full_target, 2);
 
     const frame_finish finish = draw(ctx, t);
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "render/compositor.h"
+#include "render/target_slots.h"
 #include "sequence/parts.h"
 
 // A scene's place in the show: its clock and its hand-over.
@@ -40,12 +41,6 @@ struct frame_finish {
 
 // The compositor programs every scene loads into its own three slots.
 compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass);
-
-// Slots shared by every scene: the render-target textures the compositor reads.
-constexpr int32_t scene_target_full = 0;     // A: picture
-constexpr int32_t scene_target_full_b = 11;  // C: second colour output
-constexpr int32_t scene_target_quarter = 2;
-constexpr int32_t scene_target_half = 3;     // B: half-size blur
 
 class sequence_scene : public parts {
 public:

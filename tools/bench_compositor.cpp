@@ -19,6 +19,7 @@
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
+#include "render/target_slots.h"
 #include "render/texture_loader.h"
 
 namespace {
@@ -50,17 +51,17 @@ int main(int argc, char** argv) {
     // The targets and attachments a scene sets up, and the motor scene's three chain programs.
     render_context& ctx = g_render;
     init_cg(ctx);
-    create_render_target(ctx, 0, w, h, samples);
-    create_render_target(ctx, 1, w / 4, h / 4, 0);
-    create_render_target(ctx, 2, w / 2, h / 2, 0);
-    create_noise_texture(ctx, 0, w, h);
-    create_noise_texture(ctx, 11, w, h);
-    create_noise_texture(ctx, 2, w / 4, h / 4);
-    create_noise_texture(ctx, 3, w / 2, h / 2);
-    attach_target_texture(ctx, 0, 0, 0);
-    attach_target_texture(ctx, 0, 1, 11);
-    attach_target_texture(ctx, 1, 0, 2);
-    attach_target_texture(ctx, 2, 0, 3);
+    create_render_target(ctx, full_target, w, h, samples);
+    create_render_target(ctx, quarter_target, w / 4, h / 4, 0);
+    create_render_target(ctx, half_target, w / 2, h / 2, 0);
+    create_noise_texture(ctx, picture_slot, w, h);
+    create_noise_texture(ctx, second_output_slot, w, h);
+    create_noise_texture(ctx, glow_slot, w / 4, h / 4);
+    create_noise_texture(ctx, blur_slot, w / 2, h / 2);
+    attach_target_texture(ctx, full_target, 0, picture_slot);
+    attach_target_texture(ctx, full_target, 1, second_output_slot);
+    attach_target_texture(ctx, quarter_target, 0, glow_slot);
+    attach_target_texture(ctx, half_target, 0, blur_slot);
     const compositor_programs fx{1023, 1027, 1031};
     load_fragment_effect(ctx, "cgeffects/fragment_blur256.cpp", fx.blur);
     load_fragment_effect(ctx, "cgeffects/fragment_wireframe.cpp", fx.combine);
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         // The empty scene: target 0 cleared, both outputs, nothing drawn.
-        bind_render_target(ctx, 0, 2);
+        bind_render_target(ctx, full_target, 2);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         compositor_blur_combine(ctx, fx, w, h);
         set_param_float(ctx, fx.final_pass, "alpha", 0.0);

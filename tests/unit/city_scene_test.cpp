@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/recorded_path.h"
+#include "scenes/helicopter.h"
 #include "scenes/part_city.h"
 
 namespace {
@@ -180,16 +181,18 @@ TEST(city_scene, nose_pieces_loosen_then_fall_away) {
     for (double x : {-4.2, -3.0, -1.6})
         for (double t : {22.0, 25.0, 27.5, 31.9}) {
             if (x < -3.4 && t > 27.7) continue;  // already falling
-            EXPECT_LE(city_heli_piece_param(x, t, 0, 0), 9.7) << "x = " << x << " t = " << t;
+            EXPECT_LE(helicopter_shard_param(x, 0, 0, t, city_shards_release), 9.7)
+                << "x = " << x << " t = " << t;
         }
     // A piece at the nose end (x below r2 - 3.4) falls from t = 32 + x + 3 r1 on, at 10.8
     // samples a second on top of its loosening.
     const double x = -4, r1 = 0.1, r2 = 0.5, start = 32 + x + 3 * r1;
-    EXPECT_LE(city_heli_piece_param(x, start - 0.001, r1, r2), 9.7);
-    EXPECT_NEAR((city_heli_piece_param(x, start + 0.5, r1, r2) - city_heli_piece_param(x, start, r1, r2)) / 0.5,
-                10.8 + 0.2, 1e-9);
+    EXPECT_LE(helicopter_shard_param(x, r1, r2, start - 0.001, city_shards_release), 9.7);
+    const double falling = helicopter_shard_param(x, r1, r2, start + 0.5, city_shards_release) -
+                           helicopter_shard_param(x, r1, r2, start, city_shards_release);
+    EXPECT_NEAR(falling / 0.5, 10.8 + 0.2, 1e-9);
     // Behind the threshold a piece never falls.
-    EXPECT_LE(city_heli_piece_param(-2.8, 31.9, 0, 0.5), 9.7);
+    EXPECT_LE(helicopter_shard_param(-2.8, 0, 0.5, 31.9, city_shards_release), 9.7);
 }
 
 // A recorded path of n samples (i, 2i, 0) with first values 0.001 i.

@@ -6,6 +6,7 @@
 #include "base/random15.h"
 #include "geometry/debris.h"
 #include "geometry/recorded_path.h"
+#include "scenes/helicopter.h"
 #include "scenes/part_end.h"
 #include "scenes/scene_table.h"
 #include "sequence/dispatcher.h"
@@ -185,7 +186,7 @@ TEST(end_scene, shards_at_the_broken_end_are_gone_and_the_rest_only_loosen) {
         {-2.39, 0.0, 1.0, 20.0, false}, {-1.5, 0.5, 1.0, 31.9, false}, {-4.2, 0.0, 0.0, 31.9, true},
     };
     for (const shed_case& c : cases) {
-        const double u = end_shed_param(c.x, c.r1, c.r2, c.t);
+        const double u = helicopter_shard_param(c.x, c.r1, c.r2, c.t, end_shards_release);
         if (c.far)
             EXPECT_GT(u, 3900.0) << c.x;
         else
@@ -196,7 +197,7 @@ TEST(end_scene, shards_at_the_broken_end_are_gone_and_the_rest_only_loosen) {
     // and is not drawn; posed at 9.7 it is still at its place and drawn.
     random15_seed(1);
     mesh m = shard_row(3, -3, 1.5f);
-    end_shed_setup(m);
+    helicopter_shards_launch(m);
     ASSERT_EQ(m.pieces.size(), 3u);
     for (debris_piece& piece : m.pieces) {
         ASSERT_EQ(piece.position_track.points.size(), 130u);

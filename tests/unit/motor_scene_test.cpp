@@ -6,7 +6,6 @@
 
 #include "base/random15.h"
 #include "geometry/recorded_path.h"
-#include "render/text_billboard.h"
 #include "scenes/part_motor.h"
 
 namespace {
