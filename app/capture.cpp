@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_times.h"
 #include "app/game_session.h"
 #include "app/shell.h"
 #include "base/process_end.h"
@@ -38,13 +39,6 @@ namespace {
 // One past the last frame whose clock does not pass the end of the show: the dispatcher ends the
 // show in the first frame past it, which a capture therefore never runs.
 int64_t frames_in_show(int fps) { return int64_t(std::floor(show_end_clock * fps + 1e-6)) + 1; }
-
-const char* running_scene_name() {
-    if (g_config.mode_word == -1) return "game";
-    for (int i = chain_count - 1; i >= 0; --i)
-        if (g_frame_state.active[i] && !g_frame_state.finished[i]) return scene_table[i].name;
-    return "-";
-}
 
 bool ends_with(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -348,16 +342,10 @@ int run_capture(const capture_request& request) {
     std::signal(SIGPIPE, SIG_IGN);
 
     // Per-frame milliseconds, for the benchmark: drawing plus read-back, finished on the GPU.
-    FILE* times = nullptr;
-    if (!request.frame_times.empty()) {
-        times = std::fopen(request.frame_times.c_str(), "w");
-        if (!times) {
-            std::fprintf(stderr, "talvera: cannot write the frame times to %s: %s\n",
-                         request.frame_times.c_str(), std::strerror(errno));
-            if (video) pipe.close();
-            return 1;
-        }
-        std::fprintf(times, "# frame clock scene milliseconds\n");
+    const bool times = !request.frame_times.empty();
+    if (times && !frame_times_open(request.frame_times)) {
+        if (video) pipe.close();
+        return 1;
     }
 
     g_clock.fixed_fps = request.fps;
@@ -396,8 +384,7 @@ int run_capture(const capture_request& request) {
         read_back(width, height, rgb);
         if (times) {
             glFinish();
-            std::fprintf(times, "%lld %.6f %s %.3f\n", static_cast<long long>(k), demo_clock,
-                         running_scene_name(), (wall_seconds() - frame_started) * 1000.0);
+            frame_times_note(k, demo_clock, running_scene_name(), (wall_seconds() - frame_started) * 1000.0);
         }
         if (!writer.push(k, std::move(rgb))) {
             report_failure();
@@ -415,7 +402,7 @@ int run_capture(const capture_request& request) {
     writer.finish();
     if (code == 0 && writer.failed_frame() >= 0) report_failure();
     const int64_t written = writer.written();
-    if (times) std::fclose(times);
+    frame_times_close();
     if (video && !pipe.close() && code == 0) {
         std::fprintf(stderr, "\ntalvera: ffmpeg failed writing %s\n", request.output.c_str());
         code = 1;

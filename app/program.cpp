@@ -8,6 +8,7 @@
 #include "app/asset_check.h"
 #include "app/capture.h"
 #include "app/data_dir.h"
+#include "app/frame_times.h"
 #include "app/game_session.h"
 #include "app/gl_window.h"
 #include "app/launcher.h"
@@ -144,7 +145,13 @@ int talvera_main(int argc, char** argv) {
         release_gl_window();
         return 2;
     }
+    if (!options.frame_times.empty() && !frame_times_open(options.frame_times)) {
+        game_session_close();
+        release_gl_window();
+        return 1;
+    }
     const int code = message_loop();
+    frame_times_close();
     game_session_close();
     // The middle-button records put on the clipboard at the end of the closing fade stay there
     // after the program has ended.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/frame_times.h"
 #include "app/gl_window.h"
 #include "base/process_end.h"
 #include "base/show_config.h"
@@ -62,6 +63,7 @@ void idle_pass() {
         g_shell.fade_start = demo_clock;
     }
     window_swap();
+    frame_times_swapped(demo_clock, running_scene_name());
     if (key_down[vk_f1]) key_down[vk_f1] = 0;
 }
 

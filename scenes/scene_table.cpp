@@ -1,5 +1,7 @@
 #include "scenes/scene_table.h"
 
+#include "base/show_config.h"
+
 #include "scenes/part_boat.h"
 #include "scenes/part_city.h"
 #include "scenes/part_end.h"
@@ -29,3 +31,10 @@ const scene_table_row scene_table[chain_count] = {
 };
 
 parts* make_loading_screen() { return make<part_start>(); }
+
+const char* running_scene_name() {
+    if (g_config.mode_word == -1) return "game";
+    for (int i = chain_count - 1; i >= 0; --i)
+        if (g_frame_state.active[i] && !g_frame_state.finished[i]) return scene_table[i].name;
+    return "-";
+}

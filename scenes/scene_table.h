@@ -18,5 +18,9 @@ struct scene_table_row {
 
 extern const scene_table_row scene_table[chain_count];
 
+// The short name of what is on screen: "game" in game mode, else the last scene of the chain
+// that is active and not finished (g_frame_state), "-" before the first.
+const char* running_scene_name();
+
 // The loading screen, outside the chain.
 parts* make_loading_screen();
