@@ -1,15 +1,16 @@
 #include "game/part_game.h"
 
-#include "base/vec_math.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "base/helicopter_layout.h"
 #include "base/process_end.h"
 #include "base/random15.h"
 #include "base/show_config.h"
+#include "base/vec_math.h"
 #include "game/game_input.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
@@ -39,15 +40,17 @@ constexpr double view_behind = 20;
 // stand this far apart.
 constexpr double track_segment_length = 60;
 constexpr double gear_spacing = 180;
-// The generated helicopter: nose at x = -4.25, tail rotor reaching x = 9.6; the objects stand
-// up to 12 above their place. The cuts run from the tail and from the top.
-constexpr double heli_tail_x = 9.6, heli_length = 13.85;
+// The generated helicopter is cut from its fin's trailing edge towards its nose; the objects
+// stand up to 12 above their place and are cut from the top.
+constexpr double heli_tail_x = helicopter_layout::fin_x;
+constexpr double heli_length = helicopter_layout::fin_x - helicopter_layout::nose_x;
 constexpr double object_top_y = 12;
 // The helicopter is drawn 1.4 times its modelled size, about the 10-unit reach of the hazards
 // around its place.
 constexpr double heli_scale = 1.4;
 // The tail rotor's hub, about which it turns (the generated helicopter's frame).
-constexpr float tail_hub[3] = {9.07f, 2.82f, -0.44f};
+constexpr float tail_hub[3] = {float(helicopter_layout::tail_hub_x), float(helicopter_layout::tail_hub_y),
+                               float(helicopter_layout::tail_hub_z)};
 
 double clamp(double x, double lo, double hi) { return std::min(std::max(x, lo), hi); }
 

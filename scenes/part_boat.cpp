@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/boat_layout.h"
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "base/vec_math.h"
@@ -191,8 +192,8 @@ boat_tile boat_tile_at(int i, int j, double t, double cz) {
     const double travel = boat_speed * t;
     boat_tile tile;
     // Odd rows are shifted by one unit, backwards for negative rows (signed remainder).
-    tile.x = float(1.7 * i);
-    tile.z = float(1.9 * j + (i % 2));
+    tile.x = float(boat_layout::row_spacing * i);
+    tile.z = float(boat_layout::column_spacing * j + (i % 2));
     tile.y = float(0.3 * std::sin(2 * std::sqrt(float(i * i + j * j)) + t));
     // Every row starts raised and settles in turn, the far side first.
     const double lift = 3.5 * ease_cosine(clamp01(1 - (0.3 * std::sin(0.4 * j + t) + 0.1 * i + 0.4 * t)), 1);
@@ -201,8 +202,8 @@ boat_tile boat_tile_at(int i, int j, double t, double cz) {
     // The wake: tiles the viewer has passed rise, most near the middle rows, with a pulsing
     // ripple on the three middle rows.
     const double w7 = std::pow(1 - std::fabs(std::sin(1.5 * t + 3)), 7);
-    const double a = travel - (1.9 * j + 6.6);
-    const double b = travel - (1.9 * j + 4.8);
+    const double a = travel - (boat_layout::column_spacing * j + 6.6);
+    const double b = travel - (boat_layout::column_spacing * j + 4.8);
     const double q1 = clamp01(0.25 * a);
     const double q2 = clamp01(0.15 * b);
     const double near = 1 / (std::abs(i) * (a < 0 ? 1 : 1 - 0.14 * std::sqrt(a)) + 0.1);
@@ -210,7 +211,7 @@ boat_tile boat_tile_at(int i, int j, double t, double cz) {
     const double o = clamp01(clamp01(near * near + 0.005 * a) * (ripple + q1));
 
     // A swell just ahead of the viewer.
-    const double p = travel - 1.9 * j + cz - 0.6;
+    const double p = travel - boat_layout::column_spacing * j + cz - 0.6;
     const double kk = clamp01(1 / (0.6 * std::abs(i) + 0.1));
     const double wave = 0.6 * std::sin(0.3 * i + 1.5 * t);
     const double c = std::sin(0.05 * pi * p) * kk * wave * (1 - clamp01(p)) + 2 * o;
@@ -396,7 +397,7 @@ void part_boat::draw_field(render_context& ctx, double t, double fovy) {
             // Nor is a tile sent that could not reach the view.
             const vec3 place = vec3_make(tile.x, tile.y, tile.z);
             if (!view_sphere_visible(ctx.camera, fovy, aspect, ctx.z_near, ctx.z_far, place,
-                                     boat_tile_reach + std::fabs(tile.rise)))
+                                     boat_layout::tile_reach + std::fabs(tile.rise)))
                 continue;
             object_matrix_begin();
             glTranslatef(tile.x, tile.y, tile.z);

@@ -89,9 +89,8 @@ struct boat_tile {
 boat_tile boat_tile_at(int i, int j, double t, double cz);
 // A tile whose place lies nearer the eye than this is left out of the frame.
 constexpr double boat_tile_clearance = 1.68;
-// How far a tile reaches from its place before it rises: its corners and depth, grown by the
-// largest "Reduction" below 0.
-constexpr double boat_tile_reach = 2.0;
+// How far a tile reaches from its place before it rises is boat_layout::tile_reach
+// (base/boat_layout.h), which the tile generator keeps to.
 
 // The field effect's values at local time t; s is the show time of the previous frame (the
 // view narrows twice for a moment around s = 294).

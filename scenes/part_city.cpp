@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 
+#include "base/city_layout.h"
+#include "base/helicopter_layout.h"
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "base/vec_math.h"
@@ -37,16 +39,8 @@ void heli_lift_off_tilt(double t) {
 }
 
 // Where the tail rotor turns about its own hub (helicopter frame).
-constexpr float tail_hub_x = 9.07f, tail_hub_y = 2.82f, tail_hub_z = -0.44f;
-
-// The tablets' places on the tower roofs: translation, then a turn about y (degrees).
-struct tablet_place {
-    float x, y, z, turn;
-};
-constexpr tablet_place tablet_places[5] = {
-    {104, 295.4f, -106.2f, -128}, {-51, 108.8f, -561, -90}, {52.8f, 104.4f, -484.8f, 0},
-    {-125, 266, 157, 50},         {140.2f, 162.4f, 12.6f, 0},
-};
+constexpr float tail_hub_x = float(helicopter_layout::tail_hub_x), tail_hub_y = float(helicopter_layout::tail_hub_y),
+                tail_hub_z = float(helicopter_layout::tail_hub_z);
 
 // The corners of face k of a shard, in the order its triangle is drawn (its normal is k).
 constexpr int shard_faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
@@ -97,6 +91,7 @@ double city_z_near(double t) {
 }
 
 city_shot city_camera_shot(double t) {
+    using namespace city_layout;
     city_shot shot;
     camera_rig& c = shot.camera;
     if (t < 3 || t >= 145) {
@@ -105,14 +100,16 @@ city_shot city_camera_shot(double t) {
         shot.row = (-10 <= t && t < 3) ? 0 : -1;
     } else if (t < 5) {
         const double b = 0.1 * t + 7.4, r = 80 - 5 * (t - 3);
-        camera_rig_set(c, 129 + r * std::sin(b), 285, -73 + r * std::cos(b), 129, 269, -90, 0, 1, 0);
+        camera_rig_set(c, helipad_x + r * std::sin(b), 285, helipad_z + r * std::cos(b), helipad_x, 269, -90, 0, 1,
+                       0);
         shot.row = 1;
     } else if (t < 15) {
         const double a = 0.1 * t + 4.98;
-        camera_rig_set(c, 129 + 10 * std::sin(a), 275.8, -73 + 10 * std::cos(a), 129, 269, -73, 0, 1, 0);
+        camera_rig_set(c, helipad_x + 10 * std::sin(a), 275.8, helipad_z + 10 * std::cos(a), helipad_x, 269,
+                       helipad_z, 0, 1, 0);
         // The camera rises away from the roof and travels along z.
         camera_rig above;
-        camera_rig_set(above, 92, 420, 20 * (t - 5) - 70, 129, 69, -73, 0.1, 1, 0);
+        camera_rig_set(above, 92, 420, 20 * (t - 5) - 70, helipad_x, 69, helipad_z, 0.1, 1, 0);
         camera_rig_lerp(c, ease_cosine(clamp01(0.08 * (t - 5)), 2), c, above);
         shot.row = 2;
     } else if (t < 22) {
@@ -238,7 +235,9 @@ vec3 city_boat_position(double t) {
 }
 
 double city_block_param(const vec3& rest, double t) {
-    const double qx = rest.x - city_impact_x, qy = rest.y - city_impact_y, qz = rest.z - city_impact_z;
+    // Measured in single precision, as the shards' places are.
+    const double qx = rest.x - float(city_layout::impact_x), qy = rest.y - float(city_layout::impact_y),
+                 qz = rest.z - float(city_layout::impact_z);
     double d = 0.01 * std::sqrt(qx * qx + qy * qy + qz * qz);
     if (t < 36 && std::sqrt(qx * qx + qz * qz) > 108) d = 100000;
     if (t >= 42) d += 2.9;
@@ -415,15 +414,15 @@ void part_city::draw_town(render_context& ctx, double t) {
 }
 
 void part_city::draw_tablets(render_context& ctx, double t) {
-    for (const tablet_place& place : tablet_places) {
+    for (const city_layout::tablet_place& place : city_layout::tablets) {
         prime(ctx, fx_city2);
         set_param_float(ctx, fx_city2 + 1, "tick", city_tablet_tick(t));
         set_param_float(ctx, fx_city2 + 1, "ttime", 100);
         set_param_float(ctx, fx_city2 + 1, "height", tablet_height);
         random15_seed(4234234u);
         object_matrix_begin();
-        glTranslatef(place.x, place.y, place.z);
-        if (place.turn != 0) glRotatef(place.turn, 0, 1, 0);
+        glTranslatef(float(place.x), float(place.y), float(place.z));
+        if (place.turn != 0) glRotatef(float(place.turn), 0, 1, 0);
         object_matrix_hand_over(ctx, fx_city2);
         glColor3f(0, 0, 0);
         mesh_draw(tablet_mesh);
@@ -516,7 +515,8 @@ void part_city::draw_helicopter(render_context& ctx, double t) {
         random15_seed(4234234u);
         object_matrix_begin();
         if (t < 15) {
-            const double p0[3] = {129, 268.6, -73};
+            using namespace city_layout;
+            const double p0[3] = {helipad_x, helipad_y, helipad_z};
             const double p[3] = {p0[0] + 0.89 * e6 * (e.x - p0[0]), p0[1] + 0.89 * e6 * (e.y - p0[1]),
                                  p0[2] + 0.89 * e6 * (e.z - p0[2])};
             const double s10 = ease_slow_start(0.9 * std::max(t - 10, 0.0));

@@ -32,8 +32,8 @@ struct render_context;
 constexpr double city_end_time = 59.0;
 // What the scene adds to its local time for the sequence's time.
 constexpr double city_sequence_offset = 306.0;
-// Where the helicopter strikes the block; the block's shards start later the farther they lie.
-constexpr float city_impact_x = -121.0f, city_impact_y = 109.1f, city_impact_z = -404.32f;
+// Where the helicopter strikes the block, where it stands on the helipad and where the tablets
+// stand are in base/city_layout.h, shared with the city generator.
 
 // The near plane of the projection at local time t: 1.9, 1.6 during the low flight (15 to 22),
 // 35.9 while the collapse is watched from afar (32 to 42), 7.9 from 42 on.

@@ -1,14 +1,16 @@
 #include "scenes/part_end.h"
 
-#include "base/vec_math.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "base/helicopter_layout.h"
 #include "base/load_timing.h"
 #include "base/random15.h"
 #include "base/show_config.h"
+#include "base/truck_layout.h"
+#include "base/vec_math.h"
 #include "geometry/debris.h"
 #include "geometry/path_ribbon.h"
 #include "render/render_context.h"
@@ -19,8 +21,10 @@
 
 namespace {
 
-// Where the emblem's shards are gathered first: the nearer to it, the earlier.
-const vec3 gather_centre = vec3_make(-14, 3.1f, -1.32f);
+// Where the emblem's shards are gathered first, the nearer to it, the earlier: the point where
+// the train struck the truck, which the emblem is built around.
+const vec3 gather_centre = vec3_make(float(truck_layout::impact_x), float(truck_layout::impact_y),
+                                     float(truck_layout::impact_z));
 // The emblem's own flight: step, floor, and the throw's downward pull.
 constexpr double gather_step = 0.025;
 constexpr float gather_floor = -4;
@@ -319,9 +323,10 @@ void part_end::draw_helicopter(render_context& ctx, double t) {
         heli_base_transform();
         if (k == 1) glRotatef(float(end_rotor_angle(t)), 0, 1, 0);
         if (k == 2) {
-            glTranslatef(9.07f, 2.82f, -0.44f);
+            using namespace helicopter_layout;
+            glTranslatef(float(tail_hub_x), float(tail_hub_y), float(tail_hub_z));
             glRotatef(float(end_tail_rotor_angle(t)), 0, 0, 1);
-            glTranslatef(-9.07f, -2.82f, 0.44f);
+            glTranslatef(float(-tail_hub_x), float(-tail_hub_y), float(-tail_hub_z));
         }
         object_matrix_hand_over(ctx, fx_heli_r);
         glColor3f(0.7f, 0.7f, 0.6f);

@@ -46,7 +46,7 @@ double rail_shot_clock(double t, double r) {
 rail_view rail_camera(double t, double r) {
     rail_view v;
     camera_rig& c = v.rig;
-    camera_rig_set(c, 1306.2, -42, 560 - 45 * r, rail_track_x, -69, 550 - 45 * r, 0, 1, 0);
+    camera_rig_set(c, 1306.2, -42, 560 - 45 * r, rail_layout::track_x, -69, 550 - 45 * r, 0, 1, 0);
     // Outside every row of the table the default view stands.
     if (!(-10 < t && t < 158)) return v;
     const double w = rail_shot_clock(t, r);
@@ -456,7 +456,7 @@ void part_rail::draw_wagons(render_context& ctx, double t) {
         const rail_wagon_motion w = rail_wagon_motion_at(t, order[d]);
         object_matrix_begin();
         set_param_float(ctx, p + 1, "alphaengine", rail_alpha_engine(t));
-        glTranslatef(float(rail_track_x), float(wagon_y), float(w.track_z));
+        glTranslatef(float(rail_layout::track_x), float(wagon_y), float(w.track_z));
         if (w.derailed) {
             glTranslatef(0, float(-20 * w.lift), 88);
             glRotatef(float(w.roll), 0, 0, 1);
@@ -495,7 +495,7 @@ void part_rail::draw_tender(render_context& ctx, double t) {
     glTranslatef(-0.6f, 2.3f, float(t < 58 ? 35 - 2.5 * std::max(t - 56, 0.0) : 35));
     if (35 < t && t < 62) glTranslatef(2.6f, -2.2f, 0);
     if (t > 62) glTranslatef(0.6f, 0, 0);
-    glTranslatef(float(rail_track_x), float(wagon_y), float(w.track_z));
+    glTranslatef(float(rail_layout::track_x), float(wagon_y), float(w.track_z));
     if (w.derailed) {
         glTranslatef(0, float(-20 * w.lift), 88);
         glRotatef(float(w.roll), 0, 0, 1);
@@ -547,7 +547,7 @@ void part_rail::draw_fire_band(render_context& ctx, double t, double z) {
     set_param_float(ctx, p + 1, "style", 1);
     set_param_float(ctx, p + 1, "fireplace", z + 26);
     set_param_float(ctx, p + 1, "fireplacealpha", rail_fire_alpha(t));
-    glTranslatef(float(rail_track_x), float(track_ribbon_y), 30);
+    glTranslatef(float(rail_layout::track_x), float(track_ribbon_y), 30);
     if (t >= 38) glTranslatef(0, 0, -452);
     if (t > 58) glTranslatef(0, 0, -3010);
     glColor4f(0.6f, 0.8f, 1, 1);
@@ -751,12 +751,13 @@ void part_rail::draw_running_gear(render_context& ctx, double t) {
             gear_part_draw(ctx, p, {1386.22, -64.9775, zc, ox - 1, oy - 1.8, oz - 0.1, 760 * q * t, 0.9},
                            gear_list_base + 5, nullptr);
 
+        using namespace rail_layout;
         const double wheel_phase = k * t * 2 * pi * 380 / 360;
-        for (int b = -2; b <= 4; ++b) {
-            const double th = wheel_phase + b * pi + 1.4;
+        for (int b = crank_first_throw; b <= crank_last_throw; ++b) {
+            const double th = wheel_phase + b * pi + crank_phase;
             gear_part_draw(ctx, p,
-                           {1386.6 + 0.4 * std::cos(th), -67.2775 + 0.4 * std::sin(th), zc + 0.6 * b, ox, oy, oz,
-                            10 * std::cos(th), 1},
+                           {1386.6 + crank_radius * std::cos(th), -67.2775 + crank_radius * std::sin(th),
+                            zc + crank_spacing * b, ox, oy, oz, 10 * std::cos(th), 1},
                            gear_list_base + 3, nullptr);
         }
 
@@ -776,11 +777,11 @@ void part_rail::draw_running_gear(render_context& ctx, double t) {
             }
         }
 
-        for (int b = -2; b <= 4; ++b) {
-            const double th = wheel_phase + b * pi + 1.4;
+        for (int b = crank_first_throw; b <= crank_last_throw; ++b) {
+            const double th = wheel_phase + b * pi + crank_phase;
             gear_part_draw(ctx, p,
-                           {1386.6 + 0.4 * std::cos(th), -66.7775 + 0.4 * std::sin(th), zc + 0.6 * b, ox, oy, oz, 0,
-                            1},
+                           {1386.6 + crank_radius * std::cos(th), -66.7775 + crank_radius * std::sin(th),
+                            zc + crank_spacing * b, ox, oy, oz, 0, 1},
                            gear_list_base + 2, nullptr);
         }
     }
@@ -799,7 +800,7 @@ void part_rail::draw_front_light(render_context& ctx, double t, const rail_lead&
     const double a = t < 51 ? -turn : (t < 58 ? turn + 1.2 : turn - 1.2);
     vec3 l = roll_about_z(vec3_make(0, float(y0 + lead.lift + 2.4), 0), a);
     l = l - vec3_make(0, float(2.4 + 0.4 * lead.lift - y0), 0);
-    l = l + vec3_make(float(rail_track_x - (t >= 58 ? 0.2 : 0)), float(light_y - 0.4 * lead.lift),
+    l = l + vec3_make(float(rail_layout::track_x - (t >= 58 ? 0.2 : 0)), float(light_y - 0.4 * lead.lift),
                       float(lead.z - light_ahead));
     glTranslatef(l.x, l.y, l.z);
     flare_column_draw(ctx, image_base + 20, fade);
@@ -832,7 +833,7 @@ void part_rail::draw_streaks(render_context& ctx, double t, const rail_lead& lea
     const double e = rail_streak_strength(t);
     glBegin(GL_LINES);
     if (e > 0.0001) {
-        const double bx = rail_track_x, by = light_y - 0.4 * lead.lift, bz = lead.z - light_ahead;
+        const double bx = rail_layout::track_x, by = light_y - 0.4 * lead.lift, bz = lead.z - light_ahead;
         for (int i = 0; i < 1000; ++i) {
             const double sp = (3 * random_unit() + 1) * 3 * t;
             const double x = 1.36 * (2 * random_unit() - 1);
@@ -867,7 +868,7 @@ void part_rail::draw_sparks(render_context& ctx, double t, const rail_lead& lead
         vec3 v = roll_about_z(vec3_make(float(x), float(y + 1.8), float(z)), a);
         v = v + vec3_make(0, -1.8f, 0);
         const double g = clamp01(std::sin((0.02 * v.z - 0.2) * pi));
-        v = v + vec3_make(float(rail_track_x), float(light_y), float(lead.z - 18));
+        v = v + vec3_make(float(rail_layout::track_x), float(light_y), float(lead.z - 18));
         glColor3f(0, 0, 0);
         glVertex3f(v.x, v.y, v.z);
         const float grey = float(0.3 * w * g);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/camera_rig.h"
+#include "base/rail_layout.h"
 #include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
 #include "geometry/spline_path.h"
@@ -33,8 +34,8 @@ constexpr double rail_sequence_offset = 180.0;
 constexpr int rail_path_points = 2950;
 constexpr int rail_fan_count = 5;
 constexpr int rail_fan_points = 650;
-// The train's line: every wagon, the fire band and the running gear sit on x = rail_track_x.
-constexpr double rail_track_x = 1386.2;
+// The train's line, rail_layout::track_x (base/rail_layout.h): every wagon, the fire band and
+// the running gear sit on it.
 
 // The viewer at local time t with running time r (t = r + the carry of the previous scene),
 // before the tremor. Every t of the scene lies in one row of the shot table; `row` is its index
@@ -75,7 +76,7 @@ double rail_track_z(double t);
 // Everything that moves one wagon (order number m: 2 for the lead wagon, then 0 and 1) at t,
 // in the order the transforms are applied.
 struct rail_wagon_motion {
-    double track_z = 0;      // translate (rail_track_x, -69, track_z)
+    double track_z = 0;      // translate (rail_layout::track_x, -69, track_z)
     double z = 0;            // Z: the wagon's z once derailed (track_z + 88 while 46.3 < t < 58)
     bool derailed = false;   // 46.3 < t < 58: translate (0, -20 lift, 88), then roll
     double lift = 0;         // f1: the wagon rises as it leaves the rails (0 from 51)

@@ -1,13 +1,15 @@
 #include "scenes/part_truck.h"
 
-#include "base/vec_math.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "base/rail_layout.h"
 #include "base/random15.h"
 #include "base/show_config.h"
+#include "base/truck_layout.h"
+#include "base/vec_math.h"
 #include "geometry/debris.h"
 #include "geometry/path_ribbon.h"
 #include "render/render_context.h"
@@ -31,6 +33,12 @@ void set3(double* v, double x, double y, double z) {
 }
 
 double ease(double x, double k) { return ease_cosine(clamp01(x), k); }
+
+// The point where the train strikes the truck, in the truck's frame.
+vec3 truck_impact() {
+    using namespace truck_layout;
+    return vec3_make(float(impact_x), float(impact_y), float(impact_z));
+}
 
 // The sum that sets where the flicker's bursts fall: 6 sin(13.2 i) over i = 0..19.
 double flicker_phase() {
@@ -104,7 +112,7 @@ truck_shot truck_camera_shot(double q, double r, double t) {
     }
     if (59 <= q && q < 63) {
         const double g = std::max(r - 53, 0.0);
-        row(11, 1396.2, 0.3 * (r - 59) - 65, 239 - 20 * g, 1386.2, -69, 450 - 50 * g);
+        row(11, 1396.2, 0.3 * (r - 59) - 65, 239 - 20 * g, rail_layout::track_x, -69, 450 - 50 * g);
     }
     if (63 <= q && q < 65) {
         const double b = -0.15 * r - 1.2;
@@ -114,8 +122,8 @@ truck_shot truck_camera_shot(double q, double r, double t) {
     }
     const double g = std::max(r - 55, 0.0);
     if (65 <= q && q < 67)
-        row(13, 1376.2, -64, 510 - 50 * g + 10 * (r - 65), 1386.2, -69, 550 - 50 * g);
-    if (67 <= q && q < 165) row(14, 1388.2, -68, 200 - 20 * g, 1386.2, -63, 160 - 20 * g);
+        row(13, 1376.2, -64, 510 - 50 * g + 10 * (r - 65), rail_layout::track_x, -69, 550 - 50 * g);
+    if (67 <= q && q < 165) row(14, 1388.2, -68, 200 - 20 * g, rail_layout::track_x, -63, 160 - 20 * g);
     return s;
 }
 
@@ -298,16 +306,16 @@ void truck_honeycomb_columns(double t, int n, std::vector<truck_column>& out) {
 }
 
 double truck_shard_param(const vec3& centre, double r, double t) {
-    const vec3 impact = vec3_make(truck_impact_x, truck_impact_y, truck_impact_z);
+    const vec3 impact = truck_impact();
     const double d = vec_length(centre - impact);
-    if (d > truck_impact_radius && r >= 0.07) return 10 + 0.8 * std::min(std::max(2 * (t - 61.7), 0.0), 4.0);
-    return clamp01(1.6 * std::fabs(d - truck_impact_radius)) * 40 * std::max(t - 61.4, 0.0);
+    const double radius = truck_layout::impact_radius;
+    if (d > radius && r >= 0.07) return 10 + 0.8 * std::min(std::max(2 * (t - 61.7), 0.0), 4.0);
+    return clamp01(1.6 * std::fabs(d - radius)) * 40 * std::max(t - 61.4, 0.0);
 }
 
 double truck_shard_grey(double l, double t) {
-    const double q = l <= truck_impact_radius
-                         ? clamp01(100.6 * std::fabs(l - truck_impact_radius)) * 40 * std::max(t - 61.4, 0.0)
-                         : 0.0;
+    const double radius = truck_layout::impact_radius;
+    const double q = l <= radius ? clamp01(100.6 * std::fabs(l - radius)) * 40 * std::max(t - 61.4, 0.0) : 0.0;
     return 0.3 + 0.0006 * q * q;
 }
 
@@ -544,7 +552,7 @@ void part_truck::draw_bridge(render_context& ctx, double t, const truck_blocks& 
     get_param(ctx, p, 4, "Reduction");
     set_param_vec3(ctx, p, 4, t > 5 ? 0.0f : float(cam_base_x - 40), 0, 0);
     object_matrix_begin();
-    glTranslatef(float(truck_crossing_x), -19.74f, 0);
+    glTranslatef(float(rail_layout::track_x), -19.74f, 0);
     glColor4f(0.6f, 0.8f, 1, 1);
     object_matrix_hand_over(ctx, p);
     draw_truck_track(ctx, rail_path, 0.5);
@@ -565,7 +573,7 @@ void part_truck::draw_fan(render_context& ctx, double t, const truck_blocks& blo
         get_param(ctx, p, 4, "Reduction");
         set_param_vec3(ctx, p, 4, t > 5 ? 0.0f : float(cam_base_x - 40), 0, 0);
         glMatrixMode(GL_TEXTURE);
-        glTranslatef(float(truck_crossing_x), float(-10 * (1 - clamp01(t - 50.4)) - 19.66), 2);
+        glTranslatef(float(rail_layout::track_x), float(-10 * (1 - clamp01(t - 50.4)) - 19.66), 2);
         glColor4f(0.7f, 0.8f, 0.8f, 1);
         object_matrix_hand_over(ctx, p);
         draw_truck_track(ctx, fan_paths[k], 0.5);
@@ -682,7 +690,7 @@ void part_truck::draw_wreck(render_context& ctx, double t) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
-    const vec3 impact = vec3_make(truck_impact_x, truck_impact_y, truck_impact_z);
+    const vec3 impact = truck_impact();
     for (debris_piece& piece : wreck_mesh.pieces) {
         const double r = random_unit();
         debris_pose(piece, truck_shard_param(piece.rest_position, r, t));
@@ -709,9 +717,9 @@ void part_truck::draw_train(render_context& ctx, double t, const truck_blocks& b
         random15_seed(4234234u);
         object_matrix_begin();
         if (k == 0)
-            glTranslatef(float(truck_crossing_x), float(-77 + 8 * e), float(440 - run));
+            glTranslatef(float(rail_layout::track_x), float(-77 + 8 * e), float(440 - run));
         else
-            glTranslatef(float(truck_crossing_x), float(8 * e - 74.4), float(476 - run));
+            glTranslatef(float(rail_layout::track_x), float(8 * e - 74.4), float(476 - run));
         glRotatef(180, 0, 1, 0);
         glScalef(1, 1, 1);
         glColor3f(0.15f, 0.2f, 0.25f);
@@ -906,7 +914,7 @@ void part_truck::draw_flare(render_context& ctx, double t) {
     const double e = ease(t - 61.4, 1);
     glPushMatrix();
     camera_look(ctx);
-    glTranslatef(float(truck_crossing_x), -66.4f, float(train_front_z0 - train_speed * (t - train_start)));
+    glTranslatef(float(rail_layout::track_x), -66.4f, float(train_front_z0 - train_speed * (t - train_start)));
     flare_column_draw(ctx, image_base + 20, e);
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
@@ -923,7 +931,7 @@ void part_truck::draw_spray(double t) {
         for (int k = 0; k < 450; ++k) {
             random_skip(2);
             const double w = random_unit() + 0.2;
-            const double bx = truck_crossing_x + 7 * random_unit() - 3.5;
+            const double bx = rail_layout::track_x + 7 * random_unit() - 3.5;
             const double by = -67.4 + 2.8 * random_unit() - 1;
             const double bz = -1.1 + 2 * random_unit();
             const double age = std::max(t + 0.06 - 61.6 - 0.2 * random_unit() - 0.08, 0.0);

@@ -3,7 +3,7 @@
 // honeycomb of hexagonal columns grows in and waves on both sides of it; a truck with
 // flickering headlights follows the bike, temples float over the road, a crossing sign stands
 // beside it and small honeycomb cells tumble in the air. From local 50.4 a fan of tracks and a
-// bridge appear where a railway crosses the road (x = 1386.2), from 53 a long train runs along
+// bridge appear where a railway crosses the road (x = rail_layout::track_x), from 53 a long train runs along
 // the bridge, the truck brakes, its lights die, and at about 61.6 the train strikes the
 // trailer: the stretch that is modelled as shards bursts (the shards near the impact glow), the
 // two remaining halves buckle and a blue-white flare lights up at the train's front. The two
@@ -40,11 +40,8 @@ constexpr double truck_sequence_offset = 110.0;
 // Running times at which the local time steps back by 2 s (the crash from 61 to 63 replays).
 constexpr double truck_first_replay = 63.0;
 constexpr double truck_second_replay = 65.0;
-// Where the railway crosses the road (world x), and the point of impact in the truck's frame.
-constexpr double truck_crossing_x = 1386.2;
-constexpr float truck_impact_x = -14.0f, truck_impact_y = 3.1f, truck_impact_z = -1.32f;
-// Shards within this distance of the impact point fly off and glow.
-constexpr double truck_impact_radius = 3.5;
+// Where the railway crosses the road is rail_layout::track_x (base/rail_layout.h); where the
+// train strikes the truck, and how far the flung shards reach, is in base/truck_layout.h.
 
 // The local time for a running time r: r + carry, less 2 from r = 63, less 4 from r = 65.
 double truck_local_time(double running, double carry);

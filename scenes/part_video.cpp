@@ -1,6 +1,5 @@
 #include "scenes/part_video.h"
 
-#include "base/vec_math.h"
 #include "platform/gl_api.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "base/random15.h"
 #include "base/show_config.h"
+#include "base/vec_math.h"
 #include "geometry/debris.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/city_layout.h"
 #include "geometry/recorded_path.h"
 #include "scenes/helicopter.h"
 #include "scenes/part_city.h"
@@ -130,7 +131,9 @@ TEST(city_scene, content_switches_at_its_times) {
 }
 
 TEST(city_scene, block_shards_start_from_the_impact_and_are_set_back_at_the_cuts) {
-    const vec3 impact = vec3_make(city_impact_x, city_impact_y, city_impact_z);
+    using namespace city_layout;
+    const float x = float(impact_x), y = float(impact_y), z = float(impact_z);
+    const vec3 impact = vec3_make(x, y, z);
     // At the impact point u leaves 0 at 32.5 and grows by 10.8 a second.
     EXPECT_EQ(city_block_param(impact, 32.5), 0);
     EXPECT_NEAR(city_block_param(impact, 33.5), 10.8, 1e-9);
@@ -139,15 +142,15 @@ TEST(city_scene, block_shards_start_from_the_impact_and_are_set_back_at_the_cuts
     EXPECT_GT(city_block_param(impact, 33.43), 9);
 
     // 100 units away (horizontally within 108) it starts 1.1 s later.
-    const vec3 near = vec3_make(city_impact_x + 100, city_impact_y, city_impact_z);
+    const vec3 near = vec3_make(x + 100, y, z);
     EXPECT_NEAR(city_block_param(near, 33.6), 0, 1e-9);
     EXPECT_GT(city_block_param(near, 33.61), 0);
     // 110 units away it waits until 36, then jumps to where its real distance puts it.
-    const vec3 far = vec3_make(city_impact_x, city_impact_y, city_impact_z + 110);
+    const vec3 far = vec3_make(x, y, z + 110);
     EXPECT_EQ(city_block_param(far, 35.999), 0);
     EXPECT_NEAR(city_block_param(far, 36), 10.8 * (36 - 32.5 - 1.1 * 1.1), 1e-4);
     // Straight above the impact is no farther horizontally: it starts with its distance.
-    const vec3 above = vec3_make(city_impact_x, city_impact_y + 150, city_impact_z);
+    const vec3 above = vec3_make(x, y + 150, z);
     EXPECT_GT(city_block_param(above, 34.2), 0);
 
     // The cuts set every moving shard back: by 10.8 * 1.1 * 2.9 at 42, a further 10.8 * 1.1 * 7

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "base/rail_layout.h"
+#include "base/truck_layout.h"
 #include "geometry/recorded_path.h"
 #include "geometry/spline_path.h"
 #include "scenes/part_truck.h"
@@ -104,7 +106,7 @@ TEST(truck_scene, shots_follow_the_camera_clock_not_the_local_time) {
     EXPECT_GT(distance(second, third), 10);
     EXPECT_GT(distance(first, third), 10);
     // Each looks at the crossing.
-    for (const truck_shot* s : {&first, &second, &third}) EXPECT_NEAR(s->target[0], truck_crossing_x, 10);
+    for (const truck_shot* s : {&first, &second, &third}) EXPECT_NEAR(s->target[0], rail_layout::track_x, 10);
 }
 
 // A recorded path of n samples (i, 2i, 0) with first values 0.1 i, built without a file.
@@ -291,7 +293,7 @@ TEST(truck_scene, truck_brakes_to_the_end_of_the_road_where_the_train_crosses) {
     for (double t : {60.0, 61.6, 63.0}) {
         vec3 p = vec3_make(0, 0, 0);
         spline_eval(road, float(truck_road_param(t)), p);
-        EXPECT_NEAR(p.x - 180 + truck_impact_x, truck_crossing_x, 0.5) << "t = " << t;
+        EXPECT_NEAR(p.x - 180 + truck_layout::impact_x, rail_layout::track_x, 0.5) << "t = " << t;
     }
     // The bridge crosses the road square; the middle fan path is straight, the outer ones
     // bend away to opposite sides.
@@ -312,8 +314,9 @@ TEST(truck_scene, truck_brakes_to_the_end_of_the_road_where_the_train_crosses) {
 }
 
 TEST(truck_scene, shards_near_the_impact_fly_and_glow_only_after_it) {
-    const vec3 near_impact = vec3_make(truck_impact_x, truck_impact_y + 1, truck_impact_z);
-    const vec3 far_away = vec3_make(truck_impact_x + 4.3f, truck_impact_y, truck_impact_z);
+    using namespace truck_layout;
+    const vec3 near_impact = vec3_make(float(impact_x), float(impact_y + 1), float(impact_z));
+    const vec3 far_away = vec3_make(float(impact_x + 4.3), float(impact_y), float(impact_z));
     struct param_case {
         vec3 centre;
         double r, t, param;
