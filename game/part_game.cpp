@@ -334,13 +334,13 @@ void part_game::draw_background(render_context& ctx) {
     glPopMatrix();
 
     const vec3 far_ahead = vec3_make(eye.x + 60, eye.y + 130, eye.z + 820);
-    sky_sprite_draw(ctx, image_base + 20, far_ahead, 0, 240, 0.4f, 0.25f, 0.33f);
+    submit(ctx, sky_sprite(image_base + 20, far_ahead, 0, 240, 0.4f, 0.25f, 0.33f));
     cloud_layer clouds;
     clouds.texture = image_base + 30;
     clouds.base = vec3_make(eye.x - 40, eye.y + 160, eye.z + 700);
     clouds.phase = 0.8 * state.game_time;
-    clouds.own_view = true;
-    clouds_draw(ctx, clouds);
+    clouds.over_scene = true;
+    for (const sprite_record& s : cloud_sprites(clouds)) submit(ctx, s);
     reset_render_state();
 }
 

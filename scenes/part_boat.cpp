@@ -454,7 +454,7 @@ void part_boat::draw_sky(render_context& ctx, double t) {
     const vec3 eye = ctx.camera.eye;
     vec3 q = vec3_make(eye.x + 20, eye.y + 30, eye.z - 150);
     if (t >= 33) q = vec3_make(q.x - 70, q.y - 2.4f, q.z + 230);
-    sky_sprite_draw(ctx, image_base + 20, q, 0, t >= 33 ? 14 : 21, 0.4f, 0.3f, 0.3f);
+    submit(ctx, sky_sprite(image_base + 20, q, 0, t >= 33 ? 14 : 21, 0.4f, 0.3f, 0.3f));
     cloud_layer clouds;
     clouds.texture = image_base + 30;
     clouds.base = q;
@@ -463,8 +463,8 @@ void part_boat::draw_sky(render_context& ctx, double t) {
     clouds.one_translation = true;
     clouds.size = t >= 33 ? 60 : 90;
     clouds.brightness = t < 33 ? 1.0 : clamp01(0.4 * (t - 35));
-    clouds.own_view = true;
-    clouds_draw(ctx, clouds);
+    clouds.over_scene = true;
+    for (const sprite_record& s : cloud_sprites(clouds)) submit(ctx, s);
 }
 
 // Bursts of pale points that rise and spread around the falling boat from t = 44. They draw

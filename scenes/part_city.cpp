@@ -366,7 +366,8 @@ frame_finish part_city::draw(render_context& ctx, double t) {
     ctx.model_axis = vec3_make(0.2f, -0.3f, 1.0f);
     ctx.model_scale = vec3_make(1, 1, 1);
 
-    sky_glow_and_clouds(ctx, glow_texture, cloud_texture, 21, 0.8 * t, 60);
+    for (const sprite_record& s : sky_glow_and_clouds(ctx.camera.eye, glow_texture, cloud_texture, 21, 0.8 * t, 60))
+        submit(ctx, s);
     draw_town(ctx, t);
     if (content.tablets) draw_tablets(ctx, t);
     if (content.collapse) draw_collapse(ctx, t);
@@ -589,7 +590,7 @@ void part_city::draw_stars(render_context& ctx) {
     dome.upper_half = true;
     dome.centre = ctx.camera.eye;
     dome.radius = 720;
-    star_field_draw(ctx, dome);
+    submit(ctx, star_field(dome));
 }
 
 // Points that rise past the falling boat, each at its own speed, glowing in the middle of

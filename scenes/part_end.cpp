@@ -293,7 +293,8 @@ void part_end::prime(render_context& ctx, int program) {
 
 // The glow and two clouds hang ahead of the viewer, high up, and travel with the eye.
 void part_end::draw_sky(render_context& ctx, double t) {
-    sky_glow_and_clouds(ctx, texture_glow, texture_cloud, 18, 0.32 * t, 60);
+    for (const sprite_record& s : sky_glow_and_clouds(ctx.camera.eye, texture_glow, texture_cloud, 18, 0.32 * t, 60))
+        submit(ctx, s);
 }
 
 // The road below the helicopter: 24 wide, from z = -891 to +108 at height -2.
@@ -394,7 +395,7 @@ void part_end::draw_stars(render_context& ctx) {
     dome.upper_half = false;
     dome.centre = ctx.camera.eye;
     dome.radius = 720;
-    star_field_draw(ctx, dome);
+    submit(ctx, star_field(dome));
 }
 
 // The two titles, added onto the window over the finished picture: a rectangle H pixels wide

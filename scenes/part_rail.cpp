@@ -345,18 +345,6 @@ std::vector<scene_asset> part_rail::assets() {
     };
 }
 
-namespace {
-
-// Compiles face group k of `source` (or nothing, when the mesh has fewer groups) into list
-// `list`, so that single parts of a mesh can be drawn by number.
-void face_group_list_compile(const mesh& source, size_t k, int32_t list) {
-    glNewList(GLuint(list), GL_COMPILE);
-    if (k < source.groups.size()) draw_face_group(source.groups[k]);
-    glEndList();
-}
-
-}  // namespace
-
 void part_rail::after_load(render_context&) {
     rail_path_build(rail_path);
     for (int k = 0; k < gear_list_count; ++k) face_group_list_compile(cylinders_mesh, size_t(k), gear_list_base + k);
@@ -429,7 +417,7 @@ void part_rail::draw_sky(render_context& ctx, double t) {
     const bool late = t >= 51;
     const vec3 base = late ? vec3_make(eye.x - 50, -10, eye.z + 220) : vec3_make(eye.x - 200, 0, eye.z - 60);
     const double size = late ? 26 : ((30 < t && t < 35) ? 20 : 30);
-    sky_sprite_draw(ctx, image_base + 20, base, 0, size, 0.4f, 0.3f, 0.3f);
+    submit(ctx, sky_sprite(image_base + 20, base, 0, size, 0.4f, 0.3f, 0.3f));
     cloud_layer clouds;
     clouds.texture = image_base + 30;
     clouds.base = base;
@@ -438,7 +426,7 @@ void part_rail::draw_sky(render_context& ctx, double t) {
     clouds.phase = 0.8 * t;
     clouds.size = 90;
     clouds.facing = !late;
-    clouds_draw(ctx, clouds);
+    for (const sprite_record& s : cloud_sprites(clouds)) submit(ctx, s);
 }
 
 // The three wagons (the whole train as one mesh before 24), each on the track with its own
@@ -793,8 +781,6 @@ void part_rail::draw_running_gear(render_context& ctx, double t) {
 void part_rail::draw_front_light(render_context& ctx, double t, const rail_lead& lead) {
     const double fade = rail_front_light_fade(t);
     if (!lead.drawn || fade <= 0.0001) return;
-    glPushMatrix();
-    camera_look(ctx);
     const double y0 = t < 51 ? 0 : (t < 58 ? 0.2 : 0.4 * clamp01(2 * (t - 59.7)));
     const double turn = 2 * pi * lead.roll / 360;
     const double a = t < 51 ? -turn : (t < 58 ? turn + 1.2 : turn - 1.2);
@@ -802,11 +788,13 @@ void part_rail::draw_front_light(render_context& ctx, double t, const rail_lead&
     l = l - vec3_make(0, float(2.4 + 0.4 * lead.lift - y0), 0);
     l = l + vec3_make(float(rail_layout::track_x - (t >= 58 ? 0.2 : 0)), float(light_y - 0.4 * lead.lift),
                       float(lead.z - light_ahead));
-    glTranslatef(l.x, l.y, l.z);
-    flare_column_draw(ctx, image_base + 20, fade);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
+    sprite_record flare;
+    flare.texture = image_base + 20;
+    flare.depth_writes = false;
+    flare.place.translate(l.x, l.y, l.z);
+    flare.shape = sprite_shape::flare_column;
+    flare.width = fade;
+    submit(ctx, flare);
 }
 
 namespace {

@@ -510,7 +510,7 @@ void part_truck::draw_sky(render_context& ctx, double t) {
     star_dome_draw(dome);
 
     const vec3 sky = vec3_make(eye_x - 200, 0, -60);
-    sky_sprite_draw(ctx, image_base + 20, sky, 0, 25, 0.4f, 0.3f, 0.3f);
+    submit(ctx, sky_sprite(image_base + 20, sky, 0, 25, 0.4f, 0.3f, 0.3f));
     cloud_layer clouds;
     clouds.texture = image_base + 30;
     clouds.base = sky;
@@ -518,7 +518,7 @@ void part_truck::draw_sky(render_context& ctx, double t) {
     clouds.along_z = true;
     clouds.phase = 0.8 * t;
     clouds.size = 90;
-    clouds_draw(ctx, clouds);
+    for (const sprite_record& s : cloud_sprites(clouds)) submit(ctx, s);
 }
 
 // The road; after 28 with the bridge effect and walls that reach far down, left out while the
@@ -912,13 +912,13 @@ void part_truck::draw_headlight_glow(render_context& ctx, double t) {
 // The flare at the train's front: a column of thirty blue-white glows, the first the brightest.
 void part_truck::draw_flare(render_context& ctx, double t) {
     const double e = ease(t - 61.4, 1);
-    glPushMatrix();
-    camera_look(ctx);
-    glTranslatef(float(rail_layout::track_x), -66.4f, float(train_front_z0 - train_speed * (t - train_start)));
-    flare_column_draw(ctx, image_base + 20, e);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
+    sprite_record flare;
+    flare.texture = image_base + 20;
+    flare.depth_writes = false;
+    flare.place.translate(float(rail_layout::track_x), -66.4f, float(train_front_z0 - train_speed * (t - train_start)));
+    flare.shape = sprite_shape::flare_column;
+    flare.width = e;
+    submit(ctx, flare);
 }
 
 // Dust sprayed from the point of impact in the replays: the same 450 points four times, the

@@ -363,7 +363,7 @@ void part_video::draw_sky(render_context& ctx, double t) {
         random15_seed(42342447);
         const vec3 v = random_sky_direction(false);
         const vec3 glow = vec3_make(v.x, v.y, v.z + 190);
-        sky_sprite_draw(ctx, image_base + 20, glow, 0, 50, 0.4f, 0.3f, 0.3f);
+        submit(ctx, sky_sprite(image_base + 20, glow, 0, 50, 0.4f, 0.3f, 0.3f));
 
         if (t < 12) {
             cloud_layer clouds;
@@ -375,7 +375,7 @@ void part_video::draw_sky(render_context& ctx, double t) {
             clouds.size = 150;
             clouds.turn = 170;
             clouds.brightness = clamp01(0.5 * t);
-            clouds_draw(ctx, clouds);
+            for (const sprite_record& s : cloud_sprites(clouds)) submit(ctx, s);
         }
 
         // The warm glow of the sun, low over the field.
@@ -386,8 +386,8 @@ void part_video::draw_sky(render_context& ctx, double t) {
         random_unit();
         const double k = clamp01(t - 12) - clamp01(t - 26);
         if (k > 0.0001)
-            sky_sprite_draw(ctx, image_base + 20, vec3_make(196.5f, -40, -30), 0, 117, float(k),
-                            float(0.8 * k), float(0.2 * k));
+            submit(ctx, sky_sprite(image_base + 20, vec3_make(196.5f, -40, -30), 0, 117, float(k), float(0.8 * k),
+                                   float(0.2 * k)));
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();

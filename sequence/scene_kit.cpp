@@ -5,10 +5,12 @@
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "geometry/debris.h"
+#include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
 #include "platform/gl_api.h"
 #include "render/lit_mesh.h"
 #include "render/render_context.h"
+#include "render/render_target.h"
 #include "render/shader_effects.h"
 #include "render/text_billboard.h"
 
@@ -28,6 +30,17 @@ void effect_prime(render_context& ctx, int model_slot, int32_t texture_a, int32_
     bind_program(ctx, p);
     bind_program(ctx, p + 1);
     enable_programs(ctx);
+}
+
+object_record effect_use(int effect, const effect_priming& priming, culling cull) {
+    object_record r;
+    r.name = "effect";
+    r.effect = effect;
+    r.primed = true;
+    r.priming = priming;
+    r.cull = cull;
+    r.part_count = 0;
+    return r;
 }
 
 void object_matrix_begin() {
@@ -66,6 +79,21 @@ void main_pass_begin(render_context& ctx, double field_of_view) {
     glDisable(GL_BLEND);
 }
 
+void main_pass_end() { glPopMatrix(); }
+
+void scene_pass_begin(render_context& ctx, double fovy, float r, float g, float b) {
+    glViewport(0, 0, g_screen.render_width, g_screen.render_height);
+    glEnable(GL_DEPTH_TEST);
+    projection_set(fovy, ctx.z_near, ctx.z_far);
+    glLoadIdentity();
+    disable_programs(ctx);
+    glDisable(GL_CULL_FACE);
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glColor3f(1, 0.6f, 0.2f);
+}
+
 void sky_projection_apply(const render_context& ctx) {
     projection_set(sky_field_of_view, sky_z_near, sky_z_far);
     glLoadIdentity();
@@ -74,6 +102,8 @@ void sky_projection_apply(const render_context& ctx) {
 
 void sky_pass_begin(render_context& ctx) {
     const int w = g_screen.render_width, h = g_screen.render_height;
+    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
+    glDrawBuffers(2, buffers);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     reset_render_state();
@@ -118,19 +148,6 @@ void star_dome_draw(const star_dome& dome) {
     glEnd();
 }
 
-void star_field_draw(render_context& ctx, const star_dome& dome) {
-    disable_programs(ctx);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    sky_projection_apply(ctx);
-    glEnable(GL_DEPTH_TEST);
-    glPointSize(2);
-    star_dome_draw(dome);
-    glPopMatrix();
-}
 
 
 void sparks_draw(const vec3& origin, const vec3& direction, double t, double fraction, int count_full) {
@@ -176,6 +193,95 @@ void sparks_draw(const vec3& origin, const vec3& direction, double t, double fra
     glPopMatrix();
 }
 
+object_record stars(const star_dome& dome) {
+    object_record r;
+    r.name = "stars";
+    r.fixed_function = true;
+    r.seed = dome.seed;
+    r.part().shape.kind = shape_kind::stars;
+    r.part().shape.dome = &dome;
+    return r;
+}
+
+object_record star_field(const star_dome& dome) {
+    object_record r = stars(dome);
+    r.name = "star field";
+    r.projection = record_projection::sky;
+    r.depth_test = gl_switch::on;
+    r.point_size = 2;
+    return r;
+}
+
+sprite_record sky_sprite(int32_t texture_slot, const vec3& position, double angle, double size, float r,
+                         float g, float b) {
+    sprite_record s;
+    s.texture = texture_slot;
+    s.colour_set(r, g, b);
+    s.depth_writes = false;
+    s.place.translate(position.x, position.y, position.z);
+    s.angle = angle;
+    s.width = s.height = size;
+    return s;
+}
+
+std::vector<sprite_record> cloud_sprites(const cloud_layer& layer) {
+    std::vector<sprite_record> out;
+    const double k = layer.brightness;
+    for (int i = 0; i < layer.count; ++i) {
+        const double sway = 11 * std::sin(4 * i + layer.phase) + 30 * i + layer.shift;
+        const bool warm = i == 2;
+        sprite_record s;
+        s.programs_off = layer.over_scene;
+        s.depth_writes = !layer.over_scene;
+        s.texture = layer.texture;
+        s.colour_set(float((warm ? 0.05 : 0.03) * k), float((warm ? 0.04 : 0.05) * k), float((warm ? 0.04 : 0.08) * k));
+        const vec3& p = layer.base;
+        if (layer.one_translation) {
+            s.place.translate(float(p.x + (layer.along_z ? 0 : sway)), p.y, float(p.z + (layer.along_z ? sway : 0)));
+        } else {
+            s.place.translate(p.x, p.y, p.z);
+            if (layer.along_z)
+                s.place.translate(0, 0, float(sway));
+            else
+                s.place.translate(float(sway), 0, 0);
+        }
+        s.angle = (warm ? -40.0 : 40.0 * i - 48) + layer.turn;
+        s.width = s.height = layer.size;
+        s.facing = layer.facing;
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<sprite_record> sky_glow_and_clouds(const vec3& eye, int32_t glow_texture, int32_t cloud_texture,
+                                               double size, double drift, double cloud_size) {
+    const vec3 at = vec3_make(eye.x + 20, eye.y + 30, eye.z - 150);
+    cloud_layer clouds;
+    clouds.texture = cloud_texture;
+    clouds.base = at;
+    clouds.phase = drift;
+    clouds.size = cloud_size;
+    clouds.over_scene = true;
+    std::vector<sprite_record> out = {sky_sprite(glow_texture, at, 0, size, 0.4f, 0.3f, 0.3f)};
+    out.front().programs_off = true;
+    for (const sprite_record& s : cloud_sprites(clouds)) out.push_back(s);
+    return out;
+}
+
+object_record sparks(const vec3& origin, const vec3& direction, double t, double fraction) {
+    object_record r;
+    r.name = "sparks";
+    r.fixed_function = true;
+    r.seed = 4234234u;
+    object_shape& s = r.part().shape;
+    s.kind = shape_kind::sparks;
+    s.origin = origin;
+    s.direction = direction;
+    s.time = t;
+    s.fraction = fraction;
+    return r;
+}
+
 bool tremor_sample(const recorded_path& path, double raw, tremor_point& out) {
     uint32_t idx = 0;
     if (!recorded_path_tremor_index(path, raw, idx)) return false;
@@ -205,113 +311,7 @@ void debris_piece_triangles(const debris_piece& piece, bool outward) {
 }
 
 
-void flare_column_draw(render_context& ctx, int32_t texture_slot, double size) {
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, texture_slot);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
-    for (int i = 0; i < 30; ++i) {
-        const double w = i / 30.0;
-        const double c = i == 0 ? 3 : 1 - w;
-        glColor3f(float(0.03 * c), float(0.04 * c), float(0.06 * c));
-        glPushMatrix();
-        glTranslatef(0, 0, float(-0.6 * i));
-        const double s = size * (1 + 1.4 * w);
-        draw_billboard(0, s, s, true);
-        glPopMatrix();
-    }
-    glDepthMask(GL_TRUE);
-}
 
-namespace {
-
-// What a sky sprite draws in: the viewer's look-at, the render state reset, additive texturing
-// in (r, g, b), no depth writes. The caller translates, draws one billboard and ends it.
-void sky_sprite_begin(render_context& ctx, int32_t texture_slot, float r, float g, float b) {
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor3f(r, g, b);
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, texture_slot);
-    glDepthMask(GL_FALSE);
-}
-
-void sky_sprite_end() {
-    glDepthMask(GL_TRUE);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glPopMatrix();
-}
-
-}  // namespace
-
-void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double angle,
-                     double size, float r, float g, float b) {
-    sky_sprite_begin(ctx, texture_slot, r, g, b);
-    glTranslatef(position.x, position.y, position.z);
-    draw_billboard(angle, size, size, true);
-    sky_sprite_end();
-}
-
-void clouds_draw(render_context& ctx, const cloud_layer& layer) {
-    const double k = layer.brightness;
-    for (int i = 0; i < layer.count; ++i) {
-        const double sway = 11 * std::sin(4 * i + layer.phase) + 30 * i + layer.shift;
-        const bool warm = i == 2;
-        const float r = float((warm ? 0.05 : 0.03) * k), g = float((warm ? 0.04 : 0.05) * k),
-                    b = float((warm ? 0.04 : 0.08) * k);
-        if (layer.own_view) {
-            disable_programs(ctx);
-            sky_sprite_begin(ctx, layer.texture, r, g, b);
-        } else {
-            glPushMatrix();
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE);
-        }
-        const vec3& p = layer.base;
-        if (layer.one_translation) {
-            glTranslatef(float(p.x + (layer.along_z ? 0 : sway)), p.y, float(p.z + (layer.along_z ? sway : 0)));
-        } else {
-            glTranslatef(p.x, p.y, p.z);
-            if (layer.along_z)
-                glTranslatef(0, 0, float(sway));
-            else
-                glTranslatef(float(sway), 0, 0);
-        }
-        if (!layer.own_view) {
-            glColor3f(r, g, b);
-            glEnable(GL_TEXTURE_2D);
-            bind_texture(ctx, layer.texture);
-        }
-        draw_billboard((warm ? -40.0 : 40.0 * i - 48) + layer.turn, layer.size, layer.size, layer.facing);
-        if (layer.own_view) {
-            sky_sprite_end();
-        } else {
-            glDisable(GL_TEXTURE_2D);
-            glDisable(GL_BLEND);
-            glPopMatrix();
-        }
-    }
-}
-
-void sky_glow_and_clouds(render_context& ctx, int32_t glow_texture, int32_t cloud_texture, double size,
-                         double drift, double cloud_size) {
-    disable_programs(ctx);
-    const vec3& e = ctx.camera.eye;
-    const vec3 at = vec3_make(e.x + 20, e.y + 30, e.z - 150);
-    sky_sprite_draw(ctx, glow_texture, at, 0, size, 0.4f, 0.3f, 0.3f);
-    cloud_layer clouds;
-    clouds.texture = cloud_texture;
-    clouds.base = at;
-    clouds.phase = drift;
-    clouds.size = cloud_size;
-    clouds.own_view = true;
-    clouds_draw(ctx, clouds);
-}
 
 bool view_sphere_visible(const camera_rig& camera, double fovy_degrees, double aspect, double z_near,
                          double z_far, const vec3& centre, double radius) {
@@ -342,4 +342,38 @@ bool view_sphere_visible(const camera_rig& camera, double fovy_degrees, double a
     if ((std::fabs(height) - depth * tan_v) * cos_v > radius) return false;
     if ((std::fabs(across) - depth * tan_h) * cos_h > radius) return false;
     return true;
+}
+
+void face_group_list_compile(const mesh& source, size_t k, int32_t list) {
+    glNewList(GLuint(list), GL_COMPILE);
+    if (k < source.groups.size()) draw_face_group(source.groups[k]);
+    glEndList();
+}
+
+void texture_clamp_edges(const render_context& ctx, int32_t slot) {
+    bind_texture(ctx, slot);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void loading_picture_draw(render_context& ctx, int32_t texture_slot) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    bind_screen(ctx);
+    glViewport(0, 0, g_screen.render_width, g_screen.render_height);
+    projection_set(ctx.fov_offset + 65, 1.0, 100.0);
+    glLoadIdentity();
+    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The picture is stretched to the square whatever its proportions.
+    glEnable(GL_TEXTURE_2D);
+    bind_texture(ctx, texture_slot);
+    glDisable(GL_BLEND);
+    glColor3f(1, 1, 1);
+    draw_billboard(0.0, 3.3, 3.3, true);
+    glPopMatrix();
+    glPopAttrib();
+    glFlush();
 }
