@@ -208,6 +208,7 @@ void shape_draw(render_context& ctx, const object_shape& s) {
 }
 
 bool overflowed(const object_record& r) {
+    if (r.params.full) return true;
     for (int k = 0; k < r.part_count; ++k)
         if (r.parts[k].transform.full || r.parts[k].params.full) return true;
     return false;
@@ -223,6 +224,7 @@ void submit(render_context& ctx, const object_record& r) {
         return;
     }
     if (r.primed) effect_prime(ctx, r.priming.model_slot, r.priming.texture_a, r.priming.texture_b, r.effect);
+    params_apply(ctx, r.params);
     if (r.fixed_function) {
         disable_programs(ctx);
         reset_render_state();

@@ -157,6 +157,7 @@ struct object_record {
     bool primed = false;          // prime `effect` with `priming` first
     effect_priming priming;
     uint32_t seed = 0;            // the seed the builder drew its numbers from (0: none)
+    param_list params;            // set right after priming, before anything is placed
     bool fixed_function = false;  // programs off, render state reset, under the viewer's look-at
     culling cull = culling::keep;
     culling cull_after = culling::keep;  // what culling is left as afterwards
@@ -170,9 +171,10 @@ struct object_record {
     gl_switch depth_test = gl_switch::keep;  // fixed function
     bool draw_buffers_reset = false;  // both colour outputs bound again afterwards
     object_part parts[2];
-    int part_count = 1;           // 0: the record only primes its effect and sets the culling
+    int part_count = 1;           // 0: the record only primes its effect, sets its parameters and culling
 
     object_part& part() { return parts[0]; }
+    const object_part& part() const { return parts[0]; }
     object_part& second_part() {
         part_count = 2;
         return parts[1];

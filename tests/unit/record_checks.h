@@ -31,7 +31,7 @@ inline bool same_params(const param_list& a, const param_list& b) {
 
 inline bool same_record(const object_record& a, const object_record& b) {
     if (a.effect != b.effect || a.primed != b.primed || a.seed != b.seed || a.cull != b.cull ||
-        a.part_count != b.part_count || a.fixed_function != b.fixed_function)
+        a.part_count != b.part_count || a.fixed_function != b.fixed_function || !same_params(a.params, b.params))
         return false;
     for (int k = 0; k < a.part_count; ++k) {
         const object_part &p = a.parts[k], &q = b.parts[k];
@@ -49,6 +49,7 @@ inline int steps_of(const object_part& p, transform_step::kind op) {
 }
 
 inline bool overflowed(const object_record& r) {
+    if (r.params.full) return true;
     for (int k = 0; k < r.part_count; ++k)
         if (r.parts[k].transform.full || r.parts[k].params.full) return true;
     return false;
