@@ -43,6 +43,14 @@ object_record effect_use(int effect, const effect_priming& priming, culling cull
     return r;
 }
 
+object_record culling_set(culling cull) {
+    object_record r;
+    r.name = "culling";
+    r.cull = cull;
+    r.part_count = 0;
+    return r;
+}
+
 void object_matrix_begin() {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

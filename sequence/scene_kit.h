@@ -39,6 +39,8 @@ void effect_prime(render_context& ctx, int model_slot, int32_t texture_a, int32_
 // A record that only primes `effect` and leaves face culling as `cull` says: the head of a
 // group of objects drawn with the same effect.
 object_record effect_use(int effect, const effect_priming& priming, culling cull = culling::keep);
+// A record that only leaves face culling as `cull` says.
+object_record culling_set(culling cull);
 
 // Pushes the modelview matrix and starts an identity texture matrix: the transforms that follow
 // are the object's own.

@@ -80,6 +80,19 @@ param_list& param_list::cell(int slot, int cell, const char* name, float x, floa
     return *this;
 }
 
+param_list& param_list::lookup(int slot, int cell, const char* name) {
+    if (count == capacity) {
+        full = true;
+        return *this;
+    }
+    param_step& s = steps[count++];
+    s.op = param_step::kind::lookup;
+    s.slot = slot;
+    s.cell = cell;
+    s.name = name;
+    return *this;
+}
+
 object_part& object_part::colour_set(float r, float g, float b, float a) {
     coloured = true;
     colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = a;
@@ -108,11 +121,13 @@ void transform_apply(const transform_list& list) {
 void params_apply(render_context& ctx, const param_list& list) {
     for (int i = 0; i < list.count; ++i) {
         const param_step& s = list.steps[i];
-        if (s.op == param_step::kind::value) {
-            set_param_float(ctx, s.slot, s.name, s.value);
-        } else {
+        switch (s.op) {
+        case param_step::kind::value: set_param_float(ctx, s.slot, s.name, s.value); break;
+        case param_step::kind::cell:
             if (s.name) get_param(ctx, s.slot, s.cell, s.name);
             set_param_vec3(ctx, s.slot, s.cell, s.x, s.y, s.z);
+            break;
+        case param_step::kind::lookup: get_param(ctx, s.slot, s.cell, s.name); break;
         }
     }
 }
@@ -151,11 +166,11 @@ void shard_faces_with_rest_coordinates(const debris_piece& piece, unsigned hidde
     }
 }
 
-// One batch of triangles, broken only where a shard switches face culling.
-void shards_draw(const std::vector<shard_draw>& shards, shard_winding winding) {
+// One batch of triangles, broken only where a shard switches face culling (or at every shard).
+void shards_draw(const std::vector<shard_draw>& shards, shard_winding winding, bool batch_per_shard) {
     int culling_state = -2;  // -2: no batch open yet
     for (const shard_draw& s : shards) {
-        if (culling_state == -2 || (s.cull >= 0 && s.cull != culling_state)) {
+        if (culling_state == -2 || batch_per_shard || (s.cull >= 0 && s.cull != culling_state)) {
             if (culling_state != -2) glEnd();
             if (s.cull == 1) glEnable(GL_CULL_FACE);
             if (s.cull == 0) glDisable(GL_CULL_FACE);
@@ -199,7 +214,7 @@ void shape_draw(render_context& ctx, const object_shape& s) {
         }
         break;
     case shape_kind::height_field: draw_height_field(ctx, *s.image); break;
-    case shape_kind::shards: shards_draw(*s.shards, s.winding); break;
+    case shape_kind::shards: shards_draw(*s.shards, s.winding, s.batch_per_shard); break;
     case shape_kind::sparks: sparks_draw(s.origin, s.direction, s.time, s.fraction); break;
     case shape_kind::stars: star_dome_draw(*s.dome); break;
     case shape_kind::points: vertices_draw(GL_POINTS, *s.vertices); break;

@@ -56,10 +56,11 @@ struct transform_list {
     transform_list& turn_about(float px, float py, float pz, float degrees, float x, float y, float z);
 };
 
-// One effect parameter: a float looked up by name (set_param_float), or a three-float cell
-// (set_param_vec3), looked up first when a name is given.
+// One effect parameter: a float looked up by name (set_param_float), a three-float cell
+// (set_param_vec3), looked up first when a name is given, or a cell only looked up (for the
+// objects that follow to set).
 struct param_step {
-    enum class kind : uint8_t { value, cell };
+    enum class kind : uint8_t { value, cell, lookup };
     kind op = kind::value;
     int slot = 0;
     int cell = 0;
@@ -76,6 +77,7 @@ struct param_list {
 
     param_list& value(int slot, const char* name, double v);
     param_list& cell(int slot, int cell, const char* name, float x, float y, float z);
+    param_list& lookup(int slot, int cell, const char* name);
 };
 
 // What face culling is left as for the draw: as it stands, off, on, or on for back faces.
@@ -123,6 +125,9 @@ struct object_shape {
     const grey_image_view* image = nullptr;       // height_field
     const std::vector<shard_draw>* shards = nullptr;
     shard_winding winding = shard_winding::outward;
+    // Shards in one batch each (else in as few as their culling allows): the rasteriser may
+    // round an edge differently when it is handed other triangles with it.
+    bool batch_per_shard = false;
     vec3 origin = vec3_make(0, 0, 0), direction = vec3_make(1, 0, 0);  // sparks
     double time = 0, fraction = 0;                                       // sparks
     const star_dome* dome = nullptr;              // stars
