@@ -11,7 +11,7 @@
 // Use: a scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene
 // table. The near plane, the shot table, the tremor, the field of view, the fades, what is drawn
 // when and the debris parameters are free functions (city_*) so that they can be checked without
-// a GL context.
+// a GL context, and so are the builders of the records (city_*_record) that draw() submits.
 //
 // Failure: missing textures or effect files end the program after their loaders' messages; a
 // missing mesh loads empty and draws nothing (a mesh without pieces draws no debris). A recorded
@@ -23,8 +23,11 @@
 #include <vector>
 
 #include "base/camera_rig.h"
+#include "base/city_layout.h"
 #include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
+#include "sequence/scene_kit.h"
+#include "sequence/scene_record.h"
 #include "sequence/sequence_scene.h"
 
 struct render_context;
@@ -174,13 +177,33 @@ private:
 
     void shard_twins_find();
 
-    void prime(render_context& ctx, int program);
-    void draw_town(render_context& ctx, double t);
-    void draw_tablets(render_context& ctx, double t);
-    void draw_collapse(render_context& ctx, double t);
-    void draw_boat(render_context& ctx, double t);
-    void draw_helicopter(render_context& ctx, double t);
-    void draw_heli_pieces(render_context& ctx, double t);
-    void draw_stars(render_context& ctx);
-    void draw_dust(render_context& ctx, double t);
+    std::vector<shard_draw> shards;     // the shards of the record being built
+    std::vector<coloured_vertex> dust;  // the dust's points of this frame
 };
+
+// The records of the scene's objects at local time t, in the order draw() submits them; each
+// reseeds the generator where its block did and draws from it as the block does.
+// The towers (without the block once it has burst: the caller passes the mesh) and the water,
+// in world coordinates.
+object_record city_town_record(double t, mesh& town);
+object_record city_water_record(mesh& water);
+// A tablet standing at its place (base/city_layout.h); its inscriptions rise with its height.
+object_record city_tablet_record(double t, const city_layout::tablet_place& place, float height, mesh& tablet);
+// The block's shards, each starting later the farther it lies from the impact: every shard not
+// hidden inside the resting block, with the faces it shares with a resting neighbour left out
+// and, from 45, culling switched on for a shard that has left its place. `twin` pairs the
+// shared faces (part_city::shard_twin), `resting` is filled for this frame.
+object_record city_collapse_record(double t, mesh& block, const std::vector<int32_t>& twin,
+                                   std::vector<uint8_t>& resting, std::vector<shard_draw>& shards);
+// The boat dropping out of the sky spinning (gone from 15 on).
+object_record city_boat_record(double t, mesh& hull);
+// Part k of the helicopter (city_heli_part_at): parked on the roof and drawn towards the eye as
+// it lifts off (before 15), flying low along the canal, then diving into the block.
+object_record city_helicopter_record(double t, int k, const vec3& eye, mesh& intact, mesh& crashed);
+// The pieces of the damaged nose in the machine's own frame, loosening and falling away.
+object_record city_heli_pieces_record(double t, mesh& debris, std::vector<shard_draw>& shards);
+// 1100 grey points on the upper half of a sphere of radius 720 around the eye.
+star_dome city_star_dome(const vec3& eye);
+// Points rising past the falling boat, each at its own speed, glowing in the middle of their
+// rise; they draw on from wherever the generator stands (after the stars).
+object_record city_dust_record(double t, std::vector<coloured_vertex>& points);

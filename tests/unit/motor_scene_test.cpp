@@ -331,7 +331,7 @@ TEST(motor_records, terrain_changes_placement_at_9_and_moves_back_until_14) {
         EXPECT_EQ(r.parts[1].shape.kind == shape_kind::height_field, c.second) << "t = " << c.t;
         EXPECT_EQ(record_checks::steps_of(r.parts[1], transform_step::kind::translate), c.second_translations)
             << "t = " << c.t;
-        EXPECT_EQ(record_checks::param_value(r.parts[1], "doit"), 1);
+        EXPECT_EQ(record_checks::param_value(r.parts[1].params, "doit"), 1);
     }
 }
 

@@ -55,11 +55,12 @@ inline bool overflowed(const object_record& r) {
     return false;
 }
 
-// The value a record's part gives the float parameter `name`, or NAN when it sets none.
-inline double param_value(const object_part& p, const char* name) {
-    for (int i = 0; i < p.params.count; ++i)
-        if (p.params.steps[i].name && std::strcmp(p.params.steps[i].name, name) == 0) return p.params.steps[i].value;
-    return __builtin_nan("");
+// The value a parameter list gives the float parameter `name` last, or NAN when it sets none.
+inline double param_value(const param_list& params, const char* name) {
+    double value = __builtin_nan("");
+    for (int i = 0; i < params.count; ++i)
+        if (params.steps[i].name && std::strcmp(params.steps[i].name, name) == 0) value = params.steps[i].value;
+    return value;
 }
 
 }  // namespace record_checks
