@@ -223,7 +223,7 @@ void shape_draw(render_context& ctx, const object_shape& s) {
 }
 
 bool overflowed(const object_record& r) {
-    if (r.params.full) return true;
+    if (r.params.full || r.params_after.full) return true;
     for (int k = 0; k < r.part_count; ++k)
         if (r.parts[k].transform.full || r.parts[k].params.full) return true;
     return false;
@@ -279,6 +279,7 @@ void submit(render_context& ctx, const object_record& r) {
         shape_draw(ctx, p.shape);
         if (r.mirrored) glFrontFace(GL_CCW);
     }
+    params_apply(ctx, r.params_after);
     object_matrix_end();
     culling_apply(r.cull_after);
     if (r.draw_buffers_reset) {

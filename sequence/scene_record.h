@@ -177,6 +177,7 @@ struct object_record {
     bool draw_buffers_reset = false;  // both colour outputs bound again afterwards
     object_part parts[2];
     int part_count = 1;           // 0: the record only primes its effect, sets its parameters and culling
+    param_list params_after;      // set once the object is drawn, for the objects that follow
 
     object_part& part() { return parts[0]; }
     const object_part& part() const { return parts[0]; }

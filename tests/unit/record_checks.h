@@ -49,7 +49,7 @@ inline int steps_of(const object_part& p, transform_step::kind op) {
 }
 
 inline bool overflowed(const object_record& r) {
-    if (r.params.full) return true;
+    if (r.params.full || r.params_after.full) return true;
     for (int k = 0; k < r.part_count; ++k)
         if (r.parts[k].transform.full || r.parts[k].params.full) return true;
     return false;
