@@ -10,8 +10,8 @@
 #include "game/part_game.h"
 #include "platform/window.h"
 #include "render/render_context.h"
+#include "render/compositor.h"
 #include "render/render_target.h"
-#include "render/target_slots.h"
 #include "scenes/scene_table.h"
 #include "sequence/clock.h"
 #include "sequence/diagnostics.h"
@@ -44,9 +44,7 @@ bool run_start_up() {
     const int32_t w = g_screen.render_width, h = g_screen.render_height;
     // The scenes draw into target 0: four samples a pixel when the launcher's "Antialiased" is
     // ticked (the default), one when it is not.
-    create_render_target(g_render, full_target, w, h, g_screen.antialias ? 4 : 0);
-    create_render_target(g_render, quarter_target, w / 4, h / 4, 0);
-    create_render_target(g_render, half_target, w / 2, h / 2, 0);
+    compositor_targets_create(g_render, w, h, g_screen.antialias ? 4 : 0);
     // Creating a target leaves its resolve framebuffer bound; the loading screen draws on the window.
     bind_screen(g_render);
 

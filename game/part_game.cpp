@@ -171,6 +171,8 @@ std::vector<scene_asset> part_game::assets() {
         fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
+        fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
         recorded_path_file(tremor_path, "meshes/try1.sav"),
         checked_file(asset_kind::sound, music_file),
     };
@@ -306,7 +308,7 @@ void part_game::frame_draw(render_context& ctx, double right_v, double up_v) {
     draw_signs(ctx);
     draw_score_and_life(ctx);
 
-    compositor_chain(ctx, compositor_programs{fx_blur, fx_wire, fx_bend}, w, h, right_v, up_v, 0.2);
+    compositor_chain(ctx, compositor, w, h, right_v, up_v, 0.2);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }

@@ -28,6 +28,7 @@
 #include "game/game_rules.h"
 #include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
+#include "render/compositor.h"
 #include "sequence/parts.h"
 
 struct render_context;
@@ -67,6 +68,9 @@ public:
     static constexpr int32_t fx_circle = 7021;
     static constexpr int32_t fx_bend = 7031;
     static constexpr int32_t fx_wire = 7027;
+    static constexpr int32_t fx_reduce = 7025;
+    static constexpr int32_t fx_glow = 7019;
+    static constexpr compositor_programs compositor{fx_blur, fx_wire, fx_bend, fx_reduce, fx_glow};
     static constexpr int object_mesh_count = 10;
     static constexpr const char* music_file = "music//Ferlam - Morvane.mp3";
 

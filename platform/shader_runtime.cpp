@@ -97,6 +97,7 @@ GLenum sampler_target(GLenum type) {
     case GL_SAMPLER_CUBE: return GL_TEXTURE_CUBE_MAP;
     case GL_SAMPLER_2D_RECT:
     case GL_SAMPLER_2D_RECT_SHADOW: return GL_TEXTURE_RECTANGLE;
+    case GL_SAMPLER_2D_MULTISAMPLE: return GL_TEXTURE_2D_MULTISAMPLE;
     default: return 0;
     }
 }

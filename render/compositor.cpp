@@ -9,14 +9,10 @@
 #include "render/shader_effects.h"
 #include "render/target_slots.h"
 #include "render/text_billboard.h"
+#include "render/texture_loader.h"
 
 namespace {
 
-// The combined picture is blurred six times for the glow: once into B at half size, then five
-// times at a quarter size, where the blur's taps (a fixed share of the picture's width apart)
-// cover the same ground at a quarter of the cost. The glow comes out within a few levels of six
-// half-size passes.
-constexpr int glow_quarter_repeats = 5;
 
 void check_gl(const char* where, int program) {
 #ifndef NDEBUG
@@ -56,6 +52,21 @@ void set_three_samplers(render_context& ctx, int program, int32_t a, int32_t b, 
     set_param_texture(ctx, program, 9, "decal3", c);
 }
 
+// The scene's two colour outputs as the reduce and combine programs read them: the drawing
+// textures of target 0, through the multisample samplers or, drawn without antialiasing, the
+// plain ones (the other pair is left without a texture).
+void set_scene_outputs(render_context& ctx, int program) {
+    const int32_t samples = render_target_samples(ctx, full_target);
+    const uint32_t picture = render_target_colour_texture(ctx, full_target, 0);
+    const uint32_t glow = render_target_colour_texture(ctx, full_target, 1);
+    const bool multisampled = samples > 0;
+    set_param_gl_texture(ctx, program, 10, "picture_ms", multisampled ? picture : 0);
+    set_param_gl_texture(ctx, program, 11, "picture", multisampled ? 0 : picture);
+    set_param_gl_texture(ctx, program, 12, "glow_ms", multisampled ? glow : 0);
+    set_param_gl_texture(ctx, program, 13, "glow_layer", multisampled ? 0 : glow);
+    set_param_float(ctx, program, "samples", samples);
+}
+
 void load_identities() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -65,15 +76,21 @@ void load_identities() {
     glLoadIdentity();
 }
 
-// One full-screen quad of program into whatever framebuffer is bound, with its samplers set as
-// the pass's texture arguments say.
-void draw_pass(render_context& ctx, int program, int width, int height, int32_t source,
-               int32_t second, int32_t third) {
+// One full-screen quad into whatever framebuffer is bound, with the program and its samplers
+// already set.
+void draw_quad(int width, int height) {
     glPushMatrix();
     glViewport(0, 0, width, height);
     load_identities();
     glColor3f(1, 1, 1);
     glEnable(GL_TEXTURE_2D);
+    draw_billboard(0, 1, 1, true);
+    glPopMatrix();
+}
+
+// One full-screen quad of program, with its samplers set as the pass's texture arguments say.
+void draw_pass(render_context& ctx, int program, int width, int height, int32_t source,
+               int32_t second, int32_t third) {
     if (second >= 0 && third < 0) {
         set_two_samplers(ctx, program, source, second);
     } else if (second >= 0 && third >= 0) {
@@ -82,8 +99,25 @@ void draw_pass(render_context& ctx, int program, int width, int height, int32_t 
         set_one_sampler(ctx, program, source);
     }
     // (second < 0, third >= 0 sets no sampler; no caller asks for it.)
-    draw_billboard(0, 1, 1, true);
-    glPopMatrix();
+    draw_quad(width, height);
+}
+
+// A pass of program over the scene's drawn outputs (and B as "decal2" when with_blur) into the
+// slot texture of target, which it does not read.
+void scene_output_pass(render_context& ctx, int program, int target, int width, int height,
+                       bool with_blur) {
+    enable_programs(ctx);
+    begin_pass_target(ctx, target, false);
+    disable_profile(ctx.vertex_profile);
+    enable_profile(ctx.fragment_profile);
+    bind_program(ctx, program);
+    set_scene_outputs(ctx, program);
+    if (with_blur) set_param_texture(ctx, program, 8, "decal2", blur_slot);
+    draw_quad(width, height);
+    end_pass_target(ctx, target, false);
+    bind_screen(ctx);
+    check_gl("scene output pass", program);
+    disable_programs(ctx);
 }
 
 }  // namespace
@@ -107,35 +141,58 @@ void post_process(render_context& ctx, int program, int target, int pass_count, 
     disable_programs(ctx);
 }
 
+void compositor_targets_create(render_context& ctx, int32_t width, int32_t height, int32_t samples) {
+    create_render_target(ctx, full_target, width, height, samples);
+    create_render_target(ctx, glow_target, width / compositor_glow_divisor,
+                         height / compositor_glow_divisor, 0);
+    create_render_target(ctx, blur_target, width / compositor_blur_divisor,
+                         height / compositor_blur_divisor, 0);
+}
+
+void attach_scene_target_textures(render_context& ctx, int32_t width, int32_t height,
+                                  int32_t full_slot, int32_t full_b_slot, int32_t quarter_slot,
+                                  int32_t half_slot) {
+    create_noise_texture(ctx, quarter_slot, width / compositor_glow_divisor,
+                         height / compositor_glow_divisor);
+    create_noise_texture(ctx, half_slot, width / compositor_blur_divisor,
+                         height / compositor_blur_divisor);
+    create_noise_texture(ctx, full_slot, width, height);
+    create_noise_texture(ctx, full_b_slot, width, height);
+    attach_target_texture(ctx, full_target, 0, full_slot);
+    attach_target_texture(ctx, full_target, 1, full_b_slot);
+    attach_target_texture(ctx, glow_target, 0, quarter_slot);
+    attach_target_texture(ctx, blur_target, 0, half_slot);
+}
+
 void compositor_blur_combine(render_context& ctx, const compositor_programs& fx, int width,
                              int height) {
-    resolve_render_target(ctx, full_target, width, height, 2);
     bind_screen(ctx);
     glDisable(GL_DEPTH_TEST);
-    const int half_w = width / 2, half_h = height / 2;
-    post_process(ctx, fx.blur, half_target, 1, half_w, half_h, picture_slot, blur_slot, -1, -1);
-    post_process(ctx, fx.combine, full_target, 1, width, height, picture_slot, picture_slot,
-                 blur_slot, second_output_slot);
-    post_process(ctx, fx.blur, half_target, 1, half_w, half_h, picture_slot, blur_slot, -1, -1);
-    post_process(ctx, fx.blur, quarter_target, glow_quarter_repeats, width / 4, height / 4,
-                 blur_slot, glow_slot, -1, -1);
+    const int blur_w = width / compositor_blur_divisor, blur_h = height / compositor_blur_divisor;
+    const int glow_w = width / compositor_glow_divisor, glow_h = height / compositor_glow_divisor;
+    set_param_float(ctx, fx.reduce, "scale", compositor_blur_divisor);
+    scene_output_pass(ctx, fx.reduce, blur_target, blur_w, blur_h, false);
+    post_process(ctx, fx.blur, blur_target, 1, blur_w, blur_h, blur_slot, blur_slot, -1, -1);
+    scene_output_pass(ctx, fx.combine, full_target, width, height, true);
+    post_process(ctx, fx.blur, blur_target, 1, blur_w, blur_h, picture_slot, blur_slot, -1, -1);
+    // The glow: B spread across into G at the glow's size, then up in G.
+    set_param_float(ctx, fx.glow, "across", 1);
+    post_process(ctx, fx.glow, glow_target, 1, glow_w, glow_h, blur_slot, glow_slot, -1, -1);
+    set_param_float(ctx, fx.glow, "across", 0);
+    post_process(ctx, fx.glow, glow_target, 1, glow_w, glow_h, glow_slot, glow_slot, -1, -1);
 }
 
 void compositor_finish(render_context& ctx, const compositor_programs& fx, int width, int height,
                        float r, float g, float b) {
-    // The final pass draws straight onto the window, its picture multiplied by (r, g, b) and
-    // added by the blending: what drawing it into A and then adding A in that colour would give,
-    // without the second full-size pass.
+    // The final pass covers the picture's rectangle of the window with the finished picture,
+    // scaled by (r, g, b) in the program.
     bind_screen(ctx);
-    glEnable(GL_BLEND);
-    glBlendColor(r, g, b, 1);
-    glBlendFunc(GL_CONSTANT_COLOR, GL_ONE);
+    glDisable(GL_BLEND);
+    shader_param_set_float3(get_param(ctx, fx.final_pass, 14, "level"), r, g, b);
     enable_programs(ctx);
     draw_pass(ctx, fx.final_pass, width, height, picture_slot, glow_slot, -1);
     disable_programs(ctx);
-    glBlendColor(0, 0, 0, 0);
     glBlendFunc(GL_ONE, GL_ONE);
-    glDisable(GL_BLEND);
     glFlush();
     check_gl("final pass", fx.final_pass);
 }

@@ -61,15 +61,16 @@ struct render_context {
     std::vector<uint32_t> texture_names = std::vector<uint32_t>(texture_slot_count, 0);
 
     // Render targets, per slot 0..15 (see render/render_target.h).
-    uint32_t rt_colour0[render_target_slot_count] = {};
+    uint32_t rt_colour0[render_target_slot_count] = {};  // textures the scenes draw into
     uint32_t rt_colour1[render_target_slot_count] = {};
-    uint32_t rt_depth[render_target_slot_count] = {};
-    uint32_t rt_multisample_fbo[render_target_slot_count] = {};
-    uint32_t rt_resolve_fbo[render_target_slot_count] = {};
-    // Full-screen passes draw straight into textures: the pass framebuffer holds a spare
-    // texture the size of attachment 0, which trades places with it after a pass that samples it.
-    uint32_t rt_pass_texture[render_target_slot_count] = {};
-    uint32_t rt_pass_fbo[render_target_slot_count] = {};
+    uint32_t rt_depth[render_target_slot_count] = {};    // renderbuffer
+    int32_t rt_samples[render_target_slot_count] = {};   // 0: plain 2D textures, else multisampled
+    uint32_t rt_draw_fbo[render_target_slot_count] = {};  // the drawing textures and depth
+    uint32_t rt_slot_fbo[render_target_slot_count] = {};  // the slot textures passes draw into
+    // A pass that samples its own slot texture draws into the spare, of the size of attachment 0,
+    // which then trades places with it.
+    uint32_t rt_spare_texture[render_target_slot_count] = {};
+    uint32_t rt_spare_fbo[render_target_slot_count] = {};
     int32_t rt_attached_slot[render_target_slot_count] = {};  // attachment 0's table index, -1 none
     int32_t rt_width[render_target_slot_count] = {};
     int32_t rt_height[render_target_slot_count] = {};

@@ -134,8 +134,13 @@ void set_param_texture_matrix(render_context& ctx, int slot, int cell) {
 
 void set_param_texture(render_context& ctx, int slot, int cell, const char* name,
                        int32_t texture_slot) {
+    set_param_gl_texture(ctx, slot, cell, name, texture_name(ctx, texture_slot));
+}
+
+void set_param_gl_texture(render_context& ctx, int slot, int cell, const char* name,
+                          uint32_t texture) {
     shader_param param = get_param(ctx, slot, cell, name);
-    shader_param_set_texture(param, texture_name(ctx, texture_slot));
+    shader_param_set_texture(param, texture);
     shader_param_enable_texture(param);
 }
 

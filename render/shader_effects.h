@@ -50,6 +50,10 @@ void set_param_texture_matrix(render_context& ctx, int slot, int cell);
 // binds that texture to the sampler's unit.
 void set_param_texture(render_context& ctx, int slot, int cell, const char* name,
                        int32_t texture_slot);
+// The same with a GL texture name that is in no slot (a render target's drawing texture, bound
+// to the target its sampler's type asks for: a plain or a multisample 2D texture).
+void set_param_gl_texture(render_context& ctx, int slot, int cell, const char* name,
+                          uint32_t texture);
 
 void bind_program(render_context& ctx, int slot);
 // Fragment stage, then vertex stage.

@@ -257,7 +257,7 @@ void boat_line_build(spline_path& line) {
 part_boat::part_boat()
     : sequence_scene(scene_timing{chain_boat, boat_start_time, boat_end_time, -INFINITY,
                                   boat_sequence_offset},
-                     scene_compositor(fx_blur, fx_wire, fx_bend)) {}
+                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce, fx_glow)) {}
 
 // The bound applies to the local time (after the carry and the scrub); the running time itself
 // is never raised.
@@ -290,6 +290,8 @@ std::vector<scene_asset> part_boat::assets() {
         fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
+        fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
         recorded_path_file(tremor_path, "meshes/try1.sav"),
     };
 }

@@ -131,6 +131,8 @@ public:
     static constexpr int32_t fx_circle = 4021;
     static constexpr int32_t fx_blur = 4023;
     static constexpr int32_t fx_wire = 4027;
+    static constexpr int32_t fx_reduce = 4025;
+    static constexpr int32_t fx_glow = 4019;
     static constexpr int32_t fx_blur_fov = 4029;
     static constexpr int32_t fx_bend = 4031;
     static constexpr int32_t fx_boat = 4032;

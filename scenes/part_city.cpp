@@ -237,7 +237,7 @@ bool city_block_culled(double t, double moved_squared) { return t >= 45 && moved
 
 part_city::part_city()
     : sequence_scene(scene_timing{chain_city, 0.0, city_end_time, -INFINITY, city_sequence_offset},
-                     scene_compositor(fx_blur, fx_wire, fx_bend)) {}
+                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce, fx_glow)) {}
 
 double part_city::advance(double* frame_dt) {
     running_time += *frame_dt;
@@ -273,6 +273,8 @@ std::vector<scene_asset> part_city::assets() {
         fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
+        fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
         recorded_path_file(tremor_path, "meshes/try1.sav"),
     };
 }

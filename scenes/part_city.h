@@ -140,6 +140,8 @@ public:
     static constexpr int32_t fx_blur = 23;
     static constexpr int32_t fx_blur_fov = 29;
     static constexpr int32_t fx_wire = 27;
+    static constexpr int32_t fx_reduce = 25;
+    static constexpr int32_t fx_glow = 19;
     static constexpr int32_t fx_bend = 31;
     static constexpr int32_t fx_train = 34;
     static constexpr int32_t fx_heli = 38;

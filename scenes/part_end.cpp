@@ -175,7 +175,7 @@ void end_ribbon_build(spline_path& path) {
 
 part_end::part_end()
     : sequence_scene(scene_timing{chain_end, end_start_time, end_end_time, -INFINITY, NAN, true, true},
-                     scene_compositor(fx_blur, fx_wire, fx_bend)) {}
+                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce, fx_glow)) {}
 
 // The bound applies to the local time; the running time itself is never raised.
 double part_end::advance(double* frame_dt) {
@@ -213,12 +213,17 @@ std::vector<scene_asset> part_end::assets() {
         fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
+        fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
         recorded_path_file(tremor_path, "meshes/try1.sav"),
     };
 }
 
 // The shard set-ups draw from the generator where the earlier loads left it: no reseed.
 void part_end::after_load(render_context& ctx) {
+    // As in the video scene: the layouts below start from the state a start-up at 1280x720
+    // reaches here, whatever the render size's noise drew before.
+    random15_seed(end_layout_seed);
     end_gather_setup(output_mesh);
     helicopter_shards_launch(heli_debris_mesh);
     end_ribbon_build(ribbon_path);

@@ -46,6 +46,9 @@ constexpr double end_titles_to = 13.0;
 constexpr int end_title_count = 2;
 // The shards shed by the helicopter are drawn while t < end_shedding_until.
 constexpr double end_shedding_until = 32.0;
+// The generator's state from which the load-time layouts (the gathering and shed shards, the
+// ribbon) are drawn (see after_load).
+constexpr uint32_t end_layout_seed = 2409651592u;
 // A shed shard farther than this from its first corner is not drawn.
 constexpr double end_shard_reach = 10.0;
 
@@ -122,6 +125,8 @@ public:
     static constexpr int32_t fx_circle = 5021;
     static constexpr int32_t fx_blur = 5023;
     static constexpr int32_t fx_wire = 5027;
+    static constexpr int32_t fx_reduce = 5025;
+    static constexpr int32_t fx_glow = 5019;
     static constexpr int32_t fx_blur_fov = 5029;
     static constexpr int32_t fx_bend = 5031;
     static constexpr int32_t fx_train = 5034;   // loaded as the city scene loads it, never drawn

@@ -205,7 +205,7 @@ double motor_bend_alpha(double t) { return 0.2 + 0.3 * (1 - ease_cosine(clamp01(
 part_motor::part_motor()
     : sequence_scene(scene_timing{chain_motor, motor_start_time, motor_end_time, motor_time_floor,
                                   motor_sequence_offset},
-                     scene_compositor(fx_blur, fx_wire, fx_bend)) {}
+                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce, fx_glow)) {}
 
 std::vector<scene_asset> part_motor::assets() {
     return {
@@ -235,6 +235,8 @@ std::vector<scene_asset> part_motor::assets() {
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_motion.cpp", fx_motion),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
+        fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
         recorded_path_file(tremor_path, "meshes/try1.sav"),
     };
 }

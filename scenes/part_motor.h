@@ -113,6 +113,8 @@ public:
     static constexpr int32_t fx_circle = 1021;
     static constexpr int32_t fx_blur = 1023;
     static constexpr int32_t fx_wire = 1027;
+    static constexpr int32_t fx_reduce = 1025;
+    static constexpr int32_t fx_glow = 1019;
     static constexpr int32_t fx_blur_fov = 1029;
     static constexpr int32_t fx_bend = 1031;
     static constexpr int32_t fx_room_cut = 1032;

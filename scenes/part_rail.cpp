@@ -307,7 +307,7 @@ void rail_fan_path_build(spline_path& path, int k) {
 
 part_rail::part_rail()
     : sequence_scene(scene_timing{chain_rail, 0.0, rail_end_time, 0.0, rail_sequence_offset},
-                     scene_compositor(fx_blur, fx_wire, fx_bend)) {}
+                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce, fx_glow)) {}
 
 // The rail scene gives its running time, not its local time, as the show time.
 double part_rail::sequence_time(double) const { return running_time + rail_sequence_offset; }
@@ -338,6 +338,8 @@ std::vector<scene_asset> part_rail::assets() {
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_motion.cpp", fx_motion),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
+        fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
         recorded_path_file(tremor_path, "meshes/try1.sav"),
     };
 }

@@ -145,6 +145,8 @@ public:
     static constexpr int32_t fx_circle = 3021;
     static constexpr int32_t fx_blur = 3023;
     static constexpr int32_t fx_wire = 3027;
+    static constexpr int32_t fx_reduce = 3025;
+    static constexpr int32_t fx_glow = 3019;
     static constexpr int32_t fx_blur_fov = 3029;
     static constexpr int32_t fx_bend = 3031;
     static constexpr int32_t fx_motion = 3041;

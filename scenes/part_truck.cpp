@@ -356,7 +356,7 @@ void truck_shards_launch(mesh& wreck) {
 part_truck::part_truck()
     : sequence_scene(scene_timing{chain_truck, truck_start_time, truck_end_time, truck_start_time,
                                   truck_sequence_offset},
-                     scene_compositor(fx_blur, fx_wire, fx_bend)) {}
+                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce, fx_glow)) {}
 
 // The crash from local 61 to 63 plays three times: the local time steps back by 2 s when the
 // running time reaches 63 and again when it reaches 65.
@@ -407,6 +407,8 @@ std::vector<scene_asset> part_truck::assets() {
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_motion.cpp", fx_motion),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
+        fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
         recorded_path_file(tremor_path, "meshes/try1.sav"),
     };
 }

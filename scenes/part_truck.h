@@ -170,6 +170,8 @@ public:
     static constexpr int32_t fx_circle = 2021;
     static constexpr int32_t fx_blur = 2023;
     static constexpr int32_t fx_wire = 2027;
+    static constexpr int32_t fx_reduce = 2025;
+    static constexpr int32_t fx_glow = 2019;
     static constexpr int32_t fx_blur_fov = 2029;
     static constexpr int32_t fx_bend = 2031;
     static constexpr int32_t fx_motion_pair = 2036;

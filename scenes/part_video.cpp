@@ -131,7 +131,7 @@ double video_tile_scale(double t, double angle) {
 
 part_video::part_video()
     : sequence_scene(scene_timing{chain_video, 0, video_end_time, -INFINITY, NAN, false},
-                     scene_compositor(fx_blur, fx_wire, fx_bend)) {}
+                     scene_compositor(fx_blur, fx_wire, fx_bend, fx_reduce, fx_glow)) {}
 
 double part_video::advance(double* frame_dt) {
     // The step is scaled before anything else so every later scene of this frame sees it.
@@ -161,6 +161,8 @@ std::vector<scene_asset> part_video::assets() {
         fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
+        fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
+        fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
         recorded_path_file(path, "meshes/try1.sav"),
     };
 }
@@ -195,6 +197,11 @@ void part_video::after_load(render_context& ctx) {
         std::fprintf(stderr, "test_video2: %d more video frames cannot be read; their slots stay empty\n",
                      unreadable - named_frame_failures);
 
+    // The shards' spins are drawn from the generator as it stands here. Before this the render
+    // targets' noise has drawn a number of values that depends on the render size, so without a
+    // seed the spins would change with the size: seeded with the state a start-up at 1280x720
+    // reaches here, the shards turn as they always have there, at every size.
+    random15_seed(video_shard_spin_seed);
     debris_build(debris_mesh, 0.05);
     random15_seed(4242342424u);
     for (debris_piece& piece : debris_mesh.pieces) {

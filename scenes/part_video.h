@@ -37,6 +37,8 @@ constexpr float video_wall_x = 0, video_wall_y = 57, video_wall_z = -16.4f;
 // band it drives is faded out and in over this many seconds either side.
 constexpr double video_ttime_jump = 22.0;
 constexpr double video_band_fade_seconds = 0.8;
+// The generator's state from which the shards' spins are drawn at load (see after_load).
+constexpr uint32_t video_shard_spin_seed = 3849569281u;
 
 // Advances the scene's local time by one frame: scales *frame_dt in place when the time before
 // the advance has reached the speed-up point, then returns the new local time.
@@ -88,6 +90,8 @@ public:
     static constexpr int32_t fx_circle = 7021;
     static constexpr int32_t fx_blur = 7023;
     static constexpr int32_t fx_wire = 7027;
+    static constexpr int32_t fx_reduce = 7025;
+    static constexpr int32_t fx_glow = 7019;
     static constexpr int32_t fx_blur_fov = 7029;
     static constexpr int32_t fx_bend = 7031;
     static constexpr int32_t fx_train = 7034;

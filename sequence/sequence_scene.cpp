@@ -4,13 +4,15 @@
 
 #include "base/show_config.h"
 #include "platform/gl_api.h"
+#include "render/compositor.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
 #include "sequence/scene_assets.h"
 
-compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass) {
-    return compositor_programs{blur, combine, final_pass};
+compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass,
+                                     int32_t reduce, int32_t glow) {
+    return compositor_programs{blur, combine, final_pass, reduce, glow};
 }
 
 sequence_scene::sequence_scene(const scene_timing& t, const compositor_programs& c)

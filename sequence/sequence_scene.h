@@ -39,8 +39,9 @@ struct frame_finish {
     float r = 1, g = 1, b = 1;          // colour of the presenting quad (a fade)
 };
 
-// The compositor programs every scene loads into its own three slots.
-compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass);
+// The compositor programs every scene loads into its own five slots.
+compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass,
+                                     int32_t reduce, int32_t glow);
 
 class sequence_scene : public parts {
 public:

@@ -18,8 +18,8 @@
 #include "render/compositor.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
-#include "render/shader_effects.h"
 #include "render/target_slots.h"
+#include "render/shader_effects.h"
 #include "render/texture_loader.h"
 
 namespace {
@@ -51,21 +51,14 @@ int main(int argc, char** argv) {
     // The targets and attachments a scene sets up, and the motor scene's three chain programs.
     render_context& ctx = g_render;
     init_cg(ctx);
-    create_render_target(ctx, full_target, w, h, samples);
-    create_render_target(ctx, quarter_target, w / 4, h / 4, 0);
-    create_render_target(ctx, half_target, w / 2, h / 2, 0);
-    create_noise_texture(ctx, picture_slot, w, h);
-    create_noise_texture(ctx, second_output_slot, w, h);
-    create_noise_texture(ctx, glow_slot, w / 4, h / 4);
-    create_noise_texture(ctx, blur_slot, w / 2, h / 2);
-    attach_target_texture(ctx, full_target, 0, picture_slot);
-    attach_target_texture(ctx, full_target, 1, second_output_slot);
-    attach_target_texture(ctx, quarter_target, 0, glow_slot);
-    attach_target_texture(ctx, half_target, 0, blur_slot);
-    const compositor_programs fx{1023, 1027, 1031};
+    compositor_targets_create(ctx, w, h, samples);
+    attach_scene_target_textures(ctx, w, h, picture_slot, second_output_slot, glow_slot, blur_slot);
+    const compositor_programs fx{1023, 1027, 1031, 1025, 1033};
     load_fragment_effect(ctx, "cgeffects/fragment_blur256.cpp", fx.blur);
     load_fragment_effect(ctx, "cgeffects/fragment_wireframe.cpp", fx.combine);
     load_fragment_effect(ctx, "cgeffects/fragment_bend3.cpp", fx.final_pass);
+    load_fragment_effect(ctx, "cgeffects/fragment_reduce.cpp", fx.reduce);
+    load_fragment_effect(ctx, "cgeffects/fragment_glow.cpp", fx.glow);
 
     std::fprintf(out, "# frame clock scene milliseconds\n");
     std::vector<unsigned char> rgb(size_t(w) * size_t(h) * 3);

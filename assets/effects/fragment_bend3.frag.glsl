@@ -2,7 +2,8 @@
 // grows towards the edges, a slight colour fringe along the tremor, the glow of the six-times
 // blurred picture (decal2), and a film haze whose strength is alpha (about 0.2 in a settled
 // shot, up to 0.9 while a scene opens). ttime, a scene's local time where it sets one, makes the
-// haze breathe slowly; at 0 (not set) the haze holds still.
+// haze breathe slowly; at 0 (not set) the haze holds still. The finished picture is scaled by
+// level, per channel (the scenes' fades).
 #version 120
 
 uniform sampler2D decal;
@@ -11,6 +12,7 @@ uniform float alpha;
 uniform float RightV;
 uniform float UpV;
 uniform float ttime;
+uniform vec3 level;
 
 void main()
 {
@@ -35,5 +37,5 @@ void main()
     col = mix(col, glow * 1.15 + 0.04, haze);
     // Soft vignette.
     col *= 1.0 - 0.45 * r2;
-    gl_FragColor = vec4(clamp(col, 0.0, 1.0), 1.0);
+    gl_FragColor = vec4(clamp(col, 0.0, 1.0) * level, 1.0);
 }

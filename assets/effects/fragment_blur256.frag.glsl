@@ -1,7 +1,8 @@
 // Blur role of the compositor: a soft 9-tap kernel whose taps lie 0.8% of the picture's width
-// apart (the same distance up and down), whatever the resolution. Applied once from the full
-// picture into the half-size target and then six times in place, it spreads bright areas into a
-// soft glow a few percent of the picture wide; linear filtering fills between the taps.
+// apart (the same distance up and down), whatever the resolution. Applied to the reduced picture
+// at half size, then to the combined picture into the half-size target and five times more at a
+// quarter size, it spreads bright areas into a soft glow a few percent of the picture wide;
+// linear filtering fills between the taps.
 #version 120
 
 uniform sampler2D decal;

@@ -194,27 +194,21 @@ protected:
 };
 bool start_up_test::opened_ = false;
 
-int renderbuffer_samples(uint32_t name) {
-    GLint samples = -1;
-    glBindRenderbuffer(GL_RENDERBUFFER, name);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    return samples;
-}
-
+// With "Antialiased" unticked every target draws into plain 2D textures; the glow's target is an
+// eighth and the blur's a quarter of the render size.
 TEST_F(start_up_test, makes_the_three_targets_from_the_render_size) {
     const struct {
-        int slot, width, height, samples;
-    } expected[] = {{0, 1366, 768, 0}, {1, 341, 192, 0}, {2, 683, 384, 0}};
+        int slot, width, height;
+    } expected[] = {{0, 1366, 768}, {1, 170, 96}, {2, 341, 192}};
     for (const auto& e : expected) {
         EXPECT_EQ(g_render.rt_width[e.slot], e.width) << "target " << e.slot;
         EXPECT_EQ(g_render.rt_height[e.slot], e.height) << "target " << e.slot;
+        EXPECT_EQ(g_render.rt_samples[e.slot], 0) << "target " << e.slot;
         ASSERT_NE(g_render.rt_colour0[e.slot], 0u) << "target " << e.slot;
-        EXPECT_EQ(renderbuffer_samples(g_render.rt_colour0[e.slot]), e.samples) << "target " << e.slot;
         GLint width = 0;
-        glBindRenderbuffer(GL_RENDERBUFFER, g_render.rt_colour0[e.slot]);
-        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, g_render.rt_colour0[e.slot]);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glBindTexture(GL_TEXTURE_2D, 0);
         EXPECT_EQ(width, e.width) << "target " << e.slot;
     }
 }

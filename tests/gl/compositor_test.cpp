@@ -1,5 +1,6 @@
 #include "platform/gl_api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -52,9 +53,9 @@ struct picture {
     }
 };
 
-picture texture_picture(const render_context& ctx, int32_t slot) {
+picture gl_texture_picture(GLuint texture) {
     picture p;
-    glBindTexture(GL_TEXTURE_2D, texture_name(ctx, slot));
+    glBindTexture(GL_TEXTURE_2D, texture);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &p.width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &p.height);
     p.rgb.resize(size_t(p.width * p.height * 3));
@@ -63,6 +64,8 @@ picture texture_picture(const render_context& ctx, int32_t slot) {
     glBindTexture(GL_TEXTURE_2D, 0);
     return p;
 }
+
+picture texture_picture(const render_context& ctx, int32_t slot) { return gl_texture_picture(texture_name(ctx, slot)); }
 
 picture window_picture() {
     picture p;
@@ -89,19 +92,12 @@ protected:
         ctx = std::make_unique<render_context>();
         testing::internal::CaptureStdout();
         init_cg(*ctx);
-        // Targets 0 (two outputs, multisampled), 1 (quarter size) and 2 (half size) as start-up
-        // makes them.
-        create_render_target(*ctx, 0, W, H, 4);
-        create_noise_texture(*ctx, 0, W, H);
-        attach_target_texture(*ctx, 0, 0, 0);
-        create_noise_texture(*ctx, 11, W, H);
-        attach_target_texture(*ctx, 0, 1, 11);
-        create_render_target(*ctx, 1, W / 4, H / 4, 0);
-        create_noise_texture(*ctx, 2, W / 4, H / 4);
-        attach_target_texture(*ctx, 1, 0, 2);
-        create_render_target(*ctx, 2, W / 2, H / 2, 1);
-        create_noise_texture(*ctx, 3, W / 2, H / 2);
-        attach_target_texture(*ctx, 2, 0, 3);
+        // The chain's targets as start-up makes them, and their textures as a scene gives them.
+        targets(4);
+    }
+    void targets(int samples) {
+        compositor_targets_create(*ctx, W, H, samples);
+        attach_scene_target_textures(*ctx, W, H, 0, 11, 2, 3);
         bind_screen(*ctx);
     }
     void TearDown() override {
@@ -115,16 +111,18 @@ protected:
         load_fragment_effect(*ctx, (dir + "fragment_blur256.cpp").c_str(), fx.blur);
         load_fragment_effect(*ctx, (dir + "fragment_wireframe.cpp").c_str(), fx.combine);
         load_fragment_effect(*ctx, (dir + "fragment_bend3.cpp").c_str(), fx.final_pass);
+        load_fragment_effect(*ctx, (dir + "fragment_reduce.cpp").c_str(), fx.reduce);
+        load_fragment_effect(*ctx, (dir + "fragment_glow.cpp").c_str(), fx.glow);
     }
 
     // The test picture: a checkerboard of 8-pixel squares with a bright disc, drawn into
-    // target 0 with both outputs; the second output only holds the disc (what should glow).
-    void draw_test_picture() {
-        bind_render_target(*ctx, 0, 2);
+    // target `slot` with both outputs; the second output only holds the disc (what should glow).
+    void draw_test_picture(int slot = 0) {
+        bind_render_target(*ctx, slot, 2);
         glViewport(0, 0, W, H);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        bind_render_target(*ctx, 0, 1);
+        bind_render_target(*ctx, slot, 1);
         glDisable(GL_TEXTURE_2D);
         identity_matrices();
         glOrtho(0, W, 0, H, -1, 1);
@@ -139,7 +137,7 @@ protected:
                 glVertex2i(x, y + 8);
             }
         glEnd();
-        bind_render_target(*ctx, 0, 2);
+        bind_render_target(*ctx, slot, 2);
         glColor3f(1, 0.9f, 0.6f);
         glBegin(GL_TRIANGLE_FAN);
         for (int i = 0; i < 32; ++i) {
@@ -152,16 +150,17 @@ protected:
     }
 
     std::unique_ptr<render_context> ctx;
-    compositor_programs fx{23, 27, 31};
+    compositor_programs fx{23, 27, 31, 25, 33};
 };
 
-TEST_F(compositor_test, the_chain_blurs_at_half_and_quarter_size_and_ends_with_a_visible_picture) {
+TEST_F(compositor_test, the_chain_blurs_at_its_smaller_sizes_and_ends_with_a_visible_picture) {
     load_chain_effects();
-    draw_test_picture();
-    // What the scene drew, resolved on its own for comparison.
-    resolve_render_target(*ctx, 0, W, H, 2);
-    picture input = texture_picture(*ctx, 0);
+    // What the scene draws, drawn once more into a plain target of its own for comparison.
+    create_render_target(*ctx, 5, W, H, 0);
+    draw_test_picture(5);
+    picture input = gl_texture_picture(render_target_colour_texture(*ctx, 5, 0));
     input.save("chain_input.png");
+    draw_test_picture();
 
     bind_screen(*ctx);
     glViewport(0, 0, W, H);
@@ -176,15 +175,16 @@ TEST_F(compositor_test, the_chain_blurs_at_half_and_quarter_size_and_ends_with_a
     out.save("chain_final.png");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
-    ASSERT_EQ(blur.width, W / 2);
-    ASSERT_EQ(blur.height, H / 2);
-    ASSERT_EQ(glow.width, W / 4);
-    ASSERT_EQ(glow.height, H / 4);
-    // Over the same distance in the picture (4 full-size pixels: 2 half-size pixels, 1
-    // quarter-size pixel) the half-size blur (one pass) is smoother than the checkerboard it came
-    // from, the glow (five passes more) far smoother; both keep its brightness.
-    EXPECT_LT(blur.roughness(2), input.roughness(4));
-    EXPECT_LT(glow.roughness(1), 0.1 * input.roughness(4));
+    ASSERT_EQ(blur.width, W / compositor_blur_divisor);
+    ASSERT_EQ(blur.height, H / compositor_blur_divisor);
+    ASSERT_EQ(glow.width, W / compositor_glow_divisor);
+    ASSERT_EQ(glow.height, H / compositor_glow_divisor);
+    // Over the same distance in the picture (8 full-size pixels: 2 of the blur's, 1 of the
+    // glow's) the blur (one pass) is smoother than the checkerboard it came from, the glow (the
+    // picture spread by 1.3% of its width) far smoother, though at this small size each square is
+    // a single glow pixel; both keep its brightness.
+    EXPECT_LT(blur.roughness(2), input.roughness(8));
+    EXPECT_LT(glow.roughness(1), 0.3 * input.roughness(8));
     EXPECT_GT(blur.mean(), 0.5 * input.mean());
     EXPECT_GT(glow.mean(), 0.5 * input.mean());
     // The final picture is neither black nor flat: the squares still show through.
@@ -225,6 +225,33 @@ TEST_F(compositor_test, the_final_pass_follows_tremor_and_fade) {
     EXPECT_LT(results[2].roughness(4), 0.8 * results[0].roughness(4));
 }
 
+// The chain reads the scene's outputs whether they were drawn with four samples a pixel or
+// without antialiasing: the final pictures differ only along the disc's edge.
+TEST_F(compositor_test, a_picture_drawn_without_antialiasing_composes_the_same) {
+    load_chain_effects();
+    std::vector<picture> results;
+    for (int samples : {4, 0}) {
+        targets(samples);
+        draw_test_picture();
+        bind_screen(*ctx);
+        glViewport(0, 0, W, H);
+        compositor_chain(*ctx, fx, W, H, 0.0, 0.0, 0.2);
+        results.push_back(window_picture());
+        results.back().save(samples ? "composed_4_samples.png" : "composed_plain.png");
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    double sum = 0, worst = 0;
+    for (size_t i = 0; i < results[0].rgb.size(); ++i) {
+        const double d = std::fabs(double(results[0].rgb[i]) - results[1].rgb[i]);
+        sum += d;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LT(sum / double(results[0].rgb.size()), 0.5);
+    EXPECT_GT(results[0].mean(), 20.0);
+    // The disc's edge is antialiased in one and not in the other.
+    EXPECT_GT(worst, 10.0);
+}
+
 TEST_F(compositor_test, passes_ping_pong_through_the_target_texture) {
     // Each pass adds a quarter to red: n passes from a black start give n quarters.
     std::string file = write_shader_file(
@@ -232,21 +259,23 @@ TEST_F(compositor_test, passes_ping_pong_through_the_target_texture) {
         "#version 120\nuniform sampler2D decal;\n"
         "void main() { gl_FragColor = texture2D(decal, gl_TexCoord[0].xy) + vec4(0.25, 0.0, 0.0, 0.0); }\n");
     load_fragment_effect(*ctx, file.c_str(), 40);
+    // Target 2 and its texture (slot 3) have the blur's size.
+    const int bw = W / compositor_blur_divisor, bh = H / compositor_blur_divisor;
     GLuint black = 0;
     glGenTextures(1, &black);
     glBindTexture(GL_TEXTURE_2D, black);
-    std::vector<unsigned char> zeros(size_t(W / 2 * H / 2 * 4), 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, W / 2, H / 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    std::vector<unsigned char> zeros(size_t(bw * bh * 4), 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bw, bh, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
     ctx->texture_names[20] = black;
 
     struct { int passes; double red; } cases[] = {{1, 64}, {3, 191}};
     for (auto c : cases) {
-        post_process(*ctx, 40, 2, c.passes, W / 2, H / 2, 20, 3, -1, -1);
+        post_process(*ctx, 40, 2, c.passes, bw, bh, 20, 3, -1, -1);
         picture out = texture_picture(*ctx, 3);
         EXPECT_NEAR(out.at(10, 10, 0), c.red, 2) << c.passes << " passes";
-        EXPECT_NEAR(out.at(W / 2 - 1, H / 2 - 1, 0), c.red, 2) << c.passes << " passes";
+        EXPECT_NEAR(out.at(bw - 1, bh - 1, 0), c.red, 2) << c.passes << " passes";
         EXPECT_NEAR(out.at(10, 10, 1), 0, 1);
     }
     glDeleteTextures(1, &black);
@@ -254,11 +283,12 @@ TEST_F(compositor_test, passes_ping_pong_through_the_target_texture) {
 
 TEST_F(compositor_test, zero_passes_draw_nothing_but_disable_the_programs) {
     load_chain_effects();
+    const int bw = W / compositor_blur_divisor, bh = H / compositor_blur_divisor;
     picture before = texture_picture(*ctx, 3);
     bind_program(*ctx, fx.blur);
     enable_programs(*ctx);
     ASSERT_NE(shader_stage_active_program(shader_stage::fragment), 0u);
-    post_process(*ctx, fx.blur, 2, 0, W / 2, H / 2, 0, 3, -1, -1);
+    post_process(*ctx, fx.blur, 2, 0, bw, bh, 0, 3, -1, -1);
     EXPECT_EQ(shader_stage_active_program(shader_stage::fragment), 0u);
     EXPECT_EQ(shader_stage_active_program(shader_stage::vertex), 0u);
     picture after = texture_picture(*ctx, 3);

@@ -14,6 +14,7 @@
 #include "game/part_game.h"
 #include "gl_fixture.h"
 #include "png_io.h"
+#include "render/compositor.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
@@ -47,9 +48,7 @@ protected:
         g_screen.render_height = g_screen.window_height = render_h;
         // No sound device is needed: the game plays no sound with the soundtrack off.
         g_config.soundtrack = false;
-        create_render_target(g_render, 0, render_w, render_h, 4);
-        create_render_target(g_render, 1, render_w / 4, render_h / 4, 0);
-        create_render_target(g_render, 2, render_w / 2, render_h / 2, 0);
+        compositor_targets_create(g_render, render_w, render_h, 4);
         if (game) return;
         char previous[4096];
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);

@@ -15,6 +15,7 @@
 #include "base/show_config.h"
 #include "gl_fixture.h"
 #include "png_io.h"
+#include "render/compositor.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
@@ -117,9 +118,7 @@ protected:
         gl_test::SetUpTestSuite();
         g_screen.render_width = render_w;
         g_screen.render_height = render_h;
-        create_render_target(g_render, 0, render_w, render_h, 4);
-        create_render_target(g_render, 1, render_w / 4, render_h / 4, 0);
-        create_render_target(g_render, 2, render_w / 2, render_h / 2, 0);
+        compositor_targets_create(g_render, render_w, render_h, 4);
         if (!scene) scene = scene_load(TALVERA_RUN_DIR);
         ASSERT_NE(scene, nullptr);
     }

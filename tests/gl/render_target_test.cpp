@@ -37,32 +37,38 @@ protected:
 
 }  // namespace
 
-TEST_F(render_target, the_three_start_up_targets_of_a_1366_by_768_picture) {
-    const int w = 1366, h = 768;
-    create_render_target(*ctx, 0, w, h, 4);
-    create_render_target(*ctx, 1, w / 4, h / 4, 0);
-    create_render_target(*ctx, 2, w / 2, h / 2, 0);
-    // The resolve framebuffer of the last target stays bound.
-    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), GLint(ctx->rt_resolve_fbo[2]));
-
-    const struct { int slot, width, height; bool multisampled; } targets[] = {
-        {0, 1366, 768, true}, {1, 341, 192, false}, {2, 683, 384, false}};
+// The drawing textures of a target: multisampled with the sample count asked for, or plain 2D
+// textures for 0 samples; the framebuffer is complete either way.
+TEST_F(render_target, drawing_textures_of_a_multisampled_and_a_plain_target) {
+    const struct { int slot, width, height, samples; } targets[] = {{0, 1366, 768, 4}, {1, 170, 96, 0}};
     for (const auto& t : targets) {
         SCOPED_TRACE(t.slot);
-        for (GLuint rb : {ctx->rt_colour0[t.slot], ctx->rt_colour1[t.slot], ctx->rt_depth[t.slot]}) {
-            ASSERT_NE(rb, 0u);
-            EXPECT_EQ(renderbuffer_param(rb, GL_RENDERBUFFER_WIDTH), t.width);
-            EXPECT_EQ(renderbuffer_param(rb, GL_RENDERBUFFER_HEIGHT), t.height);
-            if (t.multisampled)
-                EXPECT_GE(renderbuffer_param(rb, GL_RENDERBUFFER_SAMPLES), 4);
-            else
-                EXPECT_EQ(renderbuffer_param(rb, GL_RENDERBUFFER_SAMPLES), 0);
+        create_render_target(*ctx, t.slot, t.width, t.height, t.samples);
+        EXPECT_EQ(ctx->rt_samples[t.slot], t.samples);
+        const GLenum target = t.samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        for (GLuint texture : {ctx->rt_colour0[t.slot], ctx->rt_colour1[t.slot]}) {
+            ASSERT_NE(texture, 0u);
+            EXPECT_EQ(texture, texture == ctx->rt_colour0[t.slot] ? render_target_colour_texture(*ctx, t.slot, 0)
+                                                                    : render_target_colour_texture(*ctx, t.slot, 1));
+            glBindTexture(target, texture);
+            GLint width = 0, height = 0, samples = -1, format = 0;
+            glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &width);
+            glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &height);
+            glGetTexLevelParameteriv(target, 0, GL_TEXTURE_SAMPLES, &samples);
+            glGetTexLevelParameteriv(target, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+            glBindTexture(target, 0);
+            EXPECT_EQ(width, t.width);
+            EXPECT_EQ(height, t.height);
+            EXPECT_EQ(samples, t.samples);
+            EXPECT_EQ(format, GL_RGBA8);
         }
-        EXPECT_EQ(renderbuffer_param(ctx->rt_colour1[t.slot], GL_RENDERBUFFER_INTERNAL_FORMAT), GL_RGBA8);
-        EXPECT_EQ(renderbuffer_param(ctx->rt_depth[t.slot], GL_RENDERBUFFER_INTERNAL_FORMAT),
-                  GL_DEPTH_COMPONENT24);
-        glBindFramebuffer(GL_FRAMEBUFFER, ctx->rt_multisample_fbo[t.slot]);
+        EXPECT_EQ(renderbuffer_param(ctx->rt_depth[t.slot], GL_RENDERBUFFER_SAMPLES), t.samples);
+        EXPECT_EQ(renderbuffer_param(ctx->rt_depth[t.slot], GL_RENDERBUFFER_INTERNAL_FORMAT), GL_DEPTH_COMPONENT24);
+        glBindFramebuffer(GL_FRAMEBUFFER, ctx->rt_draw_fbo[t.slot]);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        // Creating leaves the slot framebuffer bound.
+        create_render_target(*ctx, t.slot, t.width, t.height, t.samples);
+        EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), GLint(ctx->rt_slot_fbo[t.slot]));
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -70,8 +76,8 @@ TEST_F(render_target, the_three_start_up_targets_of_a_1366_by_768_picture) {
 TEST_F(render_target, slots_and_counts_are_clamped) {
     create_render_target(*ctx, 16, 8, 8, 0);
     create_render_target(*ctx, -1, 8, 8, 0);
-    EXPECT_NE(ctx->rt_multisample_fbo[15], 0u);
-    EXPECT_NE(ctx->rt_multisample_fbo[0], 0u);
+    EXPECT_NE(ctx->rt_draw_fbo[15], 0u);
+    EXPECT_NE(ctx->rt_draw_fbo[0], 0u);
     EXPECT_EQ(ctx->rt_width[15], 8);
 
     const struct { int slot, count, expect_slot; GLenum buffers[3]; } binds[] = {
@@ -82,14 +88,14 @@ TEST_F(render_target, slots_and_counts_are_clamped) {
     for (const auto& b : binds) {
         SCOPED_TRACE(b.slot);
         bind_render_target(*ctx, b.slot, b.count);
-        EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), GLint(ctx->rt_multisample_fbo[b.expect_slot]));
+        EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), GLint(ctx->rt_draw_fbo[b.expect_slot]));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(integer(GL_DRAW_BUFFER0 + GLenum(i)), GLint(b.buffers[i])) << i;
     }
 
     // Attachment 7 is attachment 2; target slot 20 is slot 15.
     create_noise_texture(*ctx, 40, 8, 8);
     attach_target_texture(*ctx, 20, 7, 40);
-    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), GLint(ctx->rt_resolve_fbo[15]));
+    EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), GLint(ctx->rt_slot_fbo[15]));
     GLint attached = 0;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2,
                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
@@ -97,33 +103,25 @@ TEST_F(render_target, slots_and_counts_are_clamped) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(render_target, two_draw_buffers_of_a_multisampled_target_resolve_into_both_textures) {
+TEST_F(render_target, two_draw_buffers_fill_both_drawing_textures) {
     const int w = 64, h = 32;
-    create_render_target(*ctx, 0, w, h, 4);
-    create_noise_texture(*ctx, 0, w, h);
-    create_noise_texture(*ctx, 11, w, h);
-    EXPECT_EQ(attach_target_texture(*ctx, 0, 0, 0), GLuint(GL_FRAMEBUFFER_COMPLETE));
-    EXPECT_EQ(attach_target_texture(*ctx, 0, 1, 11), GLuint(GL_FRAMEBUFFER_COMPLETE));
-
+    create_render_target(*ctx, 0, w, h, 0);
     bind_render_target(*ctx, 0, 2);
     glViewport(0, 0, w, h);
     const GLfloat orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
     const GLfloat teal[4] = {0.0f, 0.25f, 0.75f, 0.5f};
     glClearBufferfv(GL_COLOR, 0, orange);
     glClearBufferfv(GL_COLOR, 1, teal);
-    resolve_render_target(*ctx, 0, w, h, 2);
-    EXPECT_EQ(integer(GL_READ_FRAMEBUFFER_BINDING), GLint(ctx->rt_multisample_fbo[0]));
-    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), GLint(ctx->rt_resolve_fbo[0]));
     bind_screen(*ctx);
     EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), 0);
 
-    const struct { int slot; unsigned char rgba[4]; } expected[] = {
-        {0, {255, 128, 0, 255}}, {11, {0, 64, 191, 128}}};
+    const struct { int output; unsigned char rgba[4]; } expected[] = {
+        {0, {255, 128, 0, 255}}, {1, {0, 64, 191, 128}}};
     for (const auto& e : expected) {
-        const std::vector<unsigned char> px = texture_rgba(texture_name(*ctx, e.slot), w, h);
+        const std::vector<unsigned char> px = texture_rgba(render_target_colour_texture(*ctx, 0, e.output), w, h);
         for (size_t i = 0; i < px.size(); i += 4)
             for (int c = 0; c < 4; ++c)
-                ASSERT_NEAR(px[i + size_t(c)], e.rgba[c], 1) << "slot " << e.slot << " byte " << i;
+                ASSERT_NEAR(px[i + size_t(c)], e.rgba[c], 1) << "output " << e.output << " byte " << i;
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -139,15 +137,18 @@ TEST_F(render_target, passes_draw_into_the_slot_texture_and_a_pass_that_reads_it
     EXPECT_FALSE(target_texture_is(*ctx, 0, 11));
     EXPECT_FALSE(target_texture_is(*ctx, 0, -1));
 
-    const GLfloat scene[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const GLfloat earlier[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     const GLfloat pass[4] = {1.0f, 0.0f, 0.5f, 1.0f};
-    const GLfloat second_scene[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    auto draw_scene = [&](const GLfloat* colour) {
-        bind_render_target(*ctx, 0, 2);
-        glViewport(0, 0, w, h);
-        glClearBufferfv(GL_COLOR, 0, colour);
-        glClearBufferfv(GL_COLOR, 1, colour);
-        resolve_render_target(*ctx, 0, w, h, 2);
+    // Both slot textures filled with one colour, as earlier passes might have left them.
+    auto fill_slots = [&](const GLfloat* colour) {
+        bind_screen(*ctx);
+        for (int slot : {0, 11}) {
+            glBindFramebuffer(GL_FRAMEBUFFER, ctx->rt_slot_fbo[0]);
+            glDrawBuffer(slot == 0 ? GL_COLOR_ATTACHMENT0 : GL_COLOR_ATTACHMENT1);
+            glViewport(0, 0, w, h);
+            glClearBufferfv(GL_COLOR, 0, colour);
+        }
+        bind_screen(*ctx);
     };
     struct rgb { unsigned char r, g, b; };
     auto expect_slots = [&](const char* when, rgb a, rgb c) {
@@ -161,10 +162,10 @@ TEST_F(render_target, passes_draw_into_the_slot_texture_and_a_pass_that_reads_it
                         << when << ", slot " << e.slot << " byte " << i;
         }
     };
-    const rgb green{0, 255, 0}, pink{255, 0, 128}, blue{0, 0, 255};
+    const rgb green{0, 255, 0}, pink{255, 0, 128};
 
     // A pass that does not read the target's own texture draws straight into it.
-    draw_scene(scene);
+    fill_slots(earlier);
     const GLuint picture = texture_name(*ctx, 0);
     begin_pass_target(*ctx, 0, false);
     EXPECT_EQ(integer(GL_DRAW_BUFFER0), GLint(GL_COLOR_ATTACHMENT0));
@@ -176,20 +177,27 @@ TEST_F(render_target, passes_draw_into_the_slot_texture_and_a_pass_that_reads_it
     expect_slots("pass into the texture", pink, green);
 
     // One that reads it draws into the spare, which then becomes the slot's texture.
-    draw_scene(scene);
+    fill_slots(earlier);
     begin_pass_target(*ctx, 0, true);
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     glClearBufferfv(GL_COLOR, 0, pass);
     end_pass_target(*ctx, 0, true);
     bind_screen(*ctx);
     EXPECT_NE(texture_name(*ctx, 0), picture);
-    EXPECT_EQ(ctx->rt_pass_texture[0], picture);
+    EXPECT_EQ(ctx->rt_spare_texture[0], picture);
     EXPECT_TRUE(target_texture_is(*ctx, 0, 0));
     expect_slots("pass into the spare", pink, green);
 
-    // After the swap the scene's resolve still fills both slots.
-    draw_scene(second_scene);
-    expect_slots("resolve after the swap", blue, blue);
+    // After the swap the slot framebuffer holds both slot textures again.
+    glBindFramebuffer(GL_FRAMEBUFFER, ctx->rt_slot_fbo[0]);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    for (int a = 0; a < 2; ++a) {
+        GLint attached = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + GLenum(a),
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+        EXPECT_EQ(GLuint(attached), texture_name(*ctx, a == 0 ? 0 : 11)) << "attachment " << a;
+    }
+    bind_screen(*ctx);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -12,10 +12,10 @@
 
 #include "base/show_config.h"
 #include "png_io.h"
+#include "render/compositor.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
-#include "render/target_slots.h"
 #include "sequence/sequence_scene.h"
 
 namespace scene_gl {
@@ -41,9 +41,7 @@ struct picture {
 inline void targets_create(int width, int height) {
     g_screen.render_width = width;
     g_screen.render_height = height;
-    create_render_target(g_render, full_target, width, height, 4);
-    create_render_target(g_render, quarter_target, width / 4, height / 4, 0);
-    create_render_target(g_render, half_target, width / 2, height / 2, 0);
+    compositor_targets_create(g_render, width, height, 4);
 }
 
 // Loads a scene from the run directory (its files are opened by relative path).

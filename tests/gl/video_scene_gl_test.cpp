@@ -10,6 +10,7 @@
 #include "base/show_config.h"
 #include "gl_fixture.h"
 #include "png_io.h"
+#include "render/compositor.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "scenes/part_video.h"
@@ -50,9 +51,7 @@ protected:
         glDepthFunc(GL_LEQUAL);
         g_screen.render_width = render_w;
         g_screen.render_height = render_h;
-        create_render_target(g_render, 0, render_w, render_h, 4);
-        create_render_target(g_render, 1, render_w / 4, render_h / 4, 0);
-        create_render_target(g_render, 2, render_w / 2, render_h / 2, 0);
+        compositor_targets_create(g_render, render_w, render_h, 4);
         char previous[4096];
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
         ASSERT_EQ(chdir(TALVERA_RUN_DIR), 0);
@@ -119,6 +118,44 @@ TEST_F(video_scene_gl, frames_open_dark_light_up_and_fade_out) {
     EXPECT_GT(lit, 3 * opening) << "the walls do not light up by local 15";
     EXPECT_LT(last, late / 3) << "the picture does not fade towards the hand-over";
     if (const char* dir = std::getenv("TALVERA_VIDEO_CAPTURE")) contact_sheet(frames, dir);
+}
+
+// The shards' spins are drawn at load after the render targets' noise, whose length depends on
+// the render size; the scene seeds the generator first, so a start-up at another size turns the
+// shards the same way.
+TEST_F(video_scene_gl, shard_spins_do_not_depend_on_the_render_size) {
+    const int other_w = 320, other_h = 180;
+    g_screen.render_width = other_w;
+    g_screen.render_height = other_h;
+    compositor_targets_create(g_render, other_w, other_h, 4);
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(TALVERA_RUN_DIR), 0);
+    frame_state loading{};
+    loading.sequence_mode = 1;
+    g_render.current_frame_state = &loading;
+    part_video other;
+    other.load_scene(g_render);
+    ASSERT_EQ(chdir(previous), 0);
+    g_render.current_frame_state = nullptr;
+    // Back to the suite's size for the other tests.
+    g_screen.render_width = render_w;
+    g_screen.render_height = render_h;
+    compositor_targets_create(g_render, render_w, render_h, 4);
+    attach_scene_target_textures(g_render, render_w, render_h, picture_slot, second_output_slot, glow_slot,
+                                 blur_slot);
+    bind_screen(g_render);
+
+    const std::vector<debris_piece>& a = scene->debris_mesh.pieces;
+    const std::vector<debris_piece>& b = other.debris_mesh.pieces;
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].spin_axis.x != b[i].spin_axis.x || a[i].spin_axis.y != b[i].spin_axis.y ||
+            a[i].spin_axis.z != b[i].spin_axis.z || a[i].spin_rate != b[i].spin_rate)
+            ++differing;
+    EXPECT_EQ(differing, 0u) << "of " << a.size() << " shards";
 }
 
 // In the frame that reaches local 39 the scene scales the step, hands over and draws nothing.
