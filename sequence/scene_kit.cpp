@@ -12,6 +12,7 @@
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
+#include "render/target_slots.h"
 #include "render/text_billboard.h"
 
 namespace {
@@ -89,18 +90,56 @@ void main_pass_begin(render_context& ctx, double field_of_view) {
 
 void main_pass_end() { glPopMatrix(); }
 
-void scene_pass_begin(render_context& ctx, double fovy, float r, float g, float b) {
+void scene_pass_begin(render_context& ctx, double fovy, float r, float g, float b, float a) {
     glViewport(0, 0, g_screen.render_width, g_screen.render_height);
     glEnable(GL_DEPTH_TEST);
     projection_set(fovy, ctx.z_near, ctx.z_far);
     glLoadIdentity();
     disable_programs(ctx);
     glDisable(GL_CULL_FACE);
-    glClearColor(r, g, b, 1);
+    glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     glColor3f(1, 0.6f, 0.2f);
 }
+
+void frame_gl_state_push() { glPushAttrib(GL_ALL_ATTRIB_BITS); }
+
+void frame_gl_state_pop() {
+    glPopAttrib();
+    glDisable(GL_BLEND);
+    glFlush();
+}
+
+void picture_begin(render_context& ctx) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bind_render_target(ctx, full_target, 2);
+}
+
+void picture_end() {
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void overlay_pass_begin(render_context& ctx, double fovy, double z_near, double z_far, double distance) {
+    disable_programs(ctx);
+    reset_render_state();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    projection_set(fovy, z_near, z_far);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, distance, 0, 0, 0, 0, 1, 0);
+}
+
+void overlay_pass_end() { glEnable(GL_DEPTH_TEST); }
+
+int32_t display_lists_make(int count) { return int32_t(glGenLists(count)); }
 
 void sky_projection_apply(const render_context& ctx) {
     projection_set(sky_field_of_view, sky_z_near, sky_z_far);

@@ -77,8 +77,24 @@ void main_pass_begin(render_context& ctx, double field_of_view);
 void main_pass_end();
 // Starts the picture of a scene drawn in one pass: the viewport at the render size, depth
 // testing on, a perspective of fovy degrees over ctx's planes, an identity modelview matrix,
-// programs, culling and blending off, and the target cleared to (r, g, b).
-void scene_pass_begin(render_context& ctx, double fovy, float r, float g, float b);
+// programs, culling and blending off, and the target cleared to (r, g, b, a).
+void scene_pass_begin(render_context& ctx, double fovy, float r, float g, float b, float a = 1);
+// A frame of the show or the game draws between these: the render state saved and restored
+// (with blending off and the drawing flushed afterwards).
+void frame_gl_state_push();
+void frame_gl_state_pop();
+// The composited picture of a frame: the modelview matrix pushed, the window cleared (the
+// finished picture is added onto it) and the full target bound with both colour outputs for the
+// scene to draw into; picture_end pops the matrix once the compositor has presented it.
+void picture_begin(render_context& ctx);
+void picture_end();
+// A view of its own for text over the picture (the game's score): programs off, the render state
+// reset, no depth testing or culling, a perspective of fovy degrees from z_near to z_far, looking
+// down -z from `distance` units away; overlay_pass_end switches depth testing back on.
+void overlay_pass_begin(render_context& ctx, double fovy, double z_near, double z_far, double distance);
+void overlay_pass_end();
+// `count` new display list numbers in a row (for face_group_list_compile); the first of them.
+int32_t display_lists_make(int count);
 
 // Grey points on a sphere (or its upper half) around `centre`, reseeded with `seed` so every
 // frame draws the same sky. Each star draws `discards` unused numbers, then its grey level

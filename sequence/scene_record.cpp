@@ -265,6 +265,7 @@ void submit(render_context& ctx, const object_record& r) {
         return;
     }
     culling_apply(r.cull);
+    switch_apply(GL_DEPTH_TEST, r.depth_test);
     if (r.part_count == 0) return;
     if (r.texcoord_set) glTexCoord4fv(r.texcoord);
     object_matrix_begin();
@@ -356,5 +357,18 @@ void submit(render_context& ctx, const sprite_record& s) {
     if (!s.depth_writes) glDepthMask(GL_TRUE);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
+    glPopMatrix();
+}
+
+void submit(render_context& ctx, const text_record& r) {
+    glColor3fv(r.colour);
+    if (r.spinning) {
+        draw_spinning_text(r.model_slot, r.texture, r.program, r.time, ctx, r.x, r.y, r.z, "%s", r.text.c_str());
+        return;
+    }
+    if (r.place.full) return;
+    glPushMatrix();
+    transform_apply(r.place);
+    draw_outline_text(ctx, "%s", r.text.c_str());
     glPopMatrix();
 }

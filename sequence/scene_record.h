@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/vec_math.h"
@@ -173,7 +174,7 @@ struct object_record {
     float point_size = 0;         // fixed function: points this wide (0: as they stand)
     bool point_size_reset = false;  // back to 1 afterwards
     bool additive = false;        // fixed function: blended (ONE, ONE), blending off afterwards
-    gl_switch depth_test = gl_switch::keep;  // fixed function
+    gl_switch depth_test = gl_switch::keep;
     bool draw_buffers_reset = false;  // both colour outputs bound again afterwards
     object_part parts[2];
     int part_count = 1;           // 0: the record only primes its effect, sets its parameters and culling
@@ -211,8 +212,23 @@ struct sprite_record {
     sprite_record& colour_set(float r, float g, float b, float a = 1);
 };
 
+// Text in the outline font: centred where its placing steps put it on the modelview matrix (which
+// is pushed and popped around it), in `colour`; or, spinning, letters turning one by one through
+// the program pair `program` at (x, y, z) with the effect primed with `model_slot` and `texture`
+// (draw_spinning_text in render/text_billboard.h, the game's signs).
+struct text_record {
+    bool spinning = false;
+    float colour[3] = {1, 1, 1};
+    transform_list place;
+    std::string text;
+    int model_slot = 0, program = 0;
+    int32_t texture = 0;
+    double time = 0, x = 0, y = 0, z = 0;
+};
+
 // Draws the record as its block drew it and leaves the state the block left: matrices as they
 // were, the texture matrix holding the object's last transform (object records), blending and
 // texturing off (sprites and additive batches).
 void submit(render_context& ctx, const object_record& record);
 void submit(render_context& ctx, const sprite_record& record);
+void submit(render_context& ctx, const text_record& record);
