@@ -1,15 +1,13 @@
 #include "app/asset_check.h"
 
-#include <lib3ds/file.h>
-#include <lib3ds/material.h>
-#include <lib3ds/mesh.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
+#include "base/file_read.h"
 #include "base/run_manifest.h"
 #include "game/part_game.h"
 #include "geometry/obj_reader.h"
@@ -38,14 +36,12 @@ const char* kind_name(asset_kind kind) {
     return "file";
 }
 
-bool read_bytes(const std::string& file, std::vector<uint8_t>& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+// A path that names nothing is "missing"; one that names something unreadable is refused later
+// by its reader, with the reason.
+bool file_missing(const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) != 0 && errno == ENOENT;
 }
-
-bool file_exists(const std::string& file) { return std::ifstream(file).good(); }
 
 // The vertex programs of effect pairs are named vertex_*, v_* ; everything else in the effect
 // folder is a fragment program.
@@ -83,16 +79,16 @@ std::vector<asset_entry> show_asset_files() {
 bool check_asset(const std::string& root, const asset_entry& entry, std::string& detail) {
     const std::string file = root.empty() ? entry.file : root + "/" + entry.file;
     char text[160];
-    if (!file_exists(file)) {
+    if (file_missing(file)) {
         detail = "missing";
         return false;
     }
     switch (entry.kind) {
     case asset_kind::mesh_obj: {
+        std::string source;
+        if (!file_read_text(file, file_kind_mesh, source, detail)) return false;
         std::vector<face_group> groups;
-        std::vector<uint8_t> bytes;
-        read_bytes(file, bytes);
-        const obj_parse_report report = obj_parse(std::string(bytes.begin(), bytes.end()), groups);
+        const obj_parse_report report = obj_parse(source, groups);
         size_t faces = 0;
         for (const face_group& g : groups) faces += g.size();
         if (report.result != obj_read_result::complete) {
@@ -100,7 +96,7 @@ bool check_asset(const std::string& root, const asset_entry& entry, std::string&
             return false;
         }
         if (groups.empty()) {
-            detail = "no objects";
+            detail = obj_no_objects_text;
             return false;
         }
         std::snprintf(text, sizeof text, "%zu groups, %zu faces", groups.size(), faces);
@@ -113,47 +109,41 @@ bool check_asset(const std::string& root, const asset_entry& entry, std::string&
         return true;
     }
     case asset_kind::model_3ds: {
-        std::vector<uint8_t> bytes;
-        read_bytes(file, bytes);
-        const std::string fault = model_file_fault(bytes.data(), bytes.size());
-        if (!fault.empty()) {
-            detail = "unreadable: " + fault;
+        model_3ds model;
+        std::string problem;
+        if (!model_import_read(file, 1.0, model, problem)) {
+            detail = "unreadable: " + problem;
             return false;
         }
-        Lib3dsFile* model = lib3ds_file_load(file.c_str());
-        if (!model) {
-            detail = "unreadable by the 3DS reader";
-            return false;
-        }
-        int meshes = 0, materials = 0;
-        for (Lib3dsMesh* m = model->meshes; m; m = m->next) ++meshes;
-        // Every material's maps are read from beside the model, under the names it stores.
-        std::string missing;
-        for (Lib3dsMaterial* m = model->materials; m; m = m->next) {
-            ++materials;
-            for (const char* map : {m->texture1_map.name, m->texture2_map.name}) {
+        std::snprintf(text, sizeof text, "%zu meshes, %zu materials", model.meshes.size(),
+                      model.materials.size());
+        detail = text;
+        // The maps the show loads for the model, from beside it, under the names it stores.
+        std::string bad;
+        auto add = [&](const std::string& what) { bad += (bad.empty() ? "" : ", ") + what; };
+        for (const model_texture_load& load : model_texture_loads(model)) {
+            if (!load.refused.empty()) {
+                add("material \"" + load.material + "\": " + load.refused);
+                continue;
+            }
+            for (const std::string* map : {&load.colour_file, &load.mask_file, &load.normal_file}) {
+                if (map->empty()) continue;
                 int32_t w = 0, h = 0;
                 std::vector<uint8_t> rgb;
-                const std::string beside = (root.empty() ? "" : root + "/") + "meshes/" + map;
-                if (map[0] && jpeg_decode_file(beside, w, h, rgb) != jpeg_status::ok)
-                    missing += std::string(missing.empty() ? "" : ", ") + "meshes/" + map;
+                if (jpeg_decode_file((root.empty() ? "" : root + "/") + *map, w, h, rgb, problem) !=
+                    jpeg_status::ok)
+                    add(*map + ": " + problem);
             }
         }
-        lib3ds_file_free(model);
-        std::snprintf(text, sizeof text, "%d meshes, %d materials", meshes, materials);
-        detail = text;
-        if (!missing.empty()) {
-            detail += "; its textures are missing or unreadable: " + missing;
+        if (!bad.empty()) {
+            detail += "; its textures cannot be loaded: " + bad;
             return false;
         }
         return true;
     }
     case asset_kind::recorded_path: {
         std::vector<uint8_t> bytes;
-        if (!read_bytes(file, bytes)) {
-            detail = "cannot be read";
-            return false;
-        }
+        if (!file_read(file, file_kind_recorded_path, bytes, detail)) return false;
         recorded_path path;
         recorded_path_load_bytes(path, bytes.data(), bytes.size());
         const std::string fault = recorded_path_fault(bytes.size());
@@ -168,11 +158,7 @@ bool check_asset(const std::string& root, const asset_entry& entry, std::string&
     case asset_kind::jpeg: {
         int32_t w = 0, h = 0;
         std::vector<uint8_t> rgb;
-        const jpeg_status status = jpeg_decode_file(file, w, h, rgb);
-        if (status != jpeg_status::ok) {
-            detail = jpeg_status_text(status);
-            return false;
-        }
+        if (jpeg_decode_file(file, w, h, rgb, detail) != jpeg_status::ok) return false;
         std::snprintf(text, sizeof text, "%d x %d", w, h);
         detail = text;
         return true;
@@ -190,6 +176,8 @@ bool check_asset(const std::string& root, const asset_entry& entry, std::string&
         return true;
     }
     case asset_kind::effect: {
+        std::string source;
+        if (!file_read_text(file, file_kind_effect, source, detail)) return false;
         if (!g_asset_check.gl_tried) {
             g_asset_check.gl_tried = true;
             g_asset_check.gl_open = offscreen_gl_open(64, 64);
@@ -200,7 +188,7 @@ bool check_asset(const std::string& root, const asset_entry& entry, std::string&
         }
         // The compiler's log goes to standard output; keep the listing readable.
         std::fflush(stdout);
-        const uint32_t program = shader_program_create(file.c_str(), effect_stage(file));
+        const uint32_t program = shader_program_create(file.c_str(), source, effect_stage(file));
         if (!shader_program_valid(program)) {
             detail = "does not compile";
             return false;
@@ -210,14 +198,21 @@ bool check_asset(const std::string& root, const asset_entry& entry, std::string&
         return true;
     }
     case asset_kind::sound: {
-        sound_sample* sample = sound_sample_load(-1, file.c_str(), 0x130, 0, 0);
+        std::vector<uint8_t> bytes;
+        if (!file_read(file, file_kind_sound, bytes, detail)) return false;
+        std::string problem, note;
+        const sound_sample* sample = sound_sample_decode(bytes.data(), bytes.size(), problem, note);
         if (!sample) {
-            detail = "not a decodable MP3 (damaged)";
+            detail = problem;
             return false;
         }
-        const uint32_t frames = sound_sample_get_length(sample);
-        std::snprintf(text, sizeof text, "%.2f s", double(frames) / 44100.0);
+        int rate = 0;
+        sound_sample_data(sample, nullptr, &rate);
+        // Lengths at the file's own rate: a 48 kHz copy of a 405 s file lasts 405 s.
+        std::snprintf(text, sizeof text, "%.2f s at %d Hz", double(sound_sample_get_length(sample)) / rate,
+                      rate);
         detail = text;
+        if (!note.empty()) detail += "; " + note;
         return true;
     }
     }

@@ -7,11 +7,20 @@
 // time keeping only (scene_drawing_skipped), which gives every scene the gates, hand-overs,
 // carries and speed-ups it would have had, and draws nothing.
 //
-// Use: the entry point opens the window (which runs start-up) and then calls run_capture instead
-// of the message loop, or show_seek_to (sequence/show_seek.h) before the message loop. Failures (an output folder that
-// cannot be made, a file that cannot be written, ffmpeg missing or failing) are printed with the
-// path and end the capture with exit code 1; what was written stays. Escape or closing the
-// window stops a capture cleanly. Main thread only.
+// Use: the entry point checks the output with capture_prepare_output before the window opens,
+// then opens the window (which runs start-up) and calls run_capture instead of the message loop,
+// or show_seek_to (sequence/show_seek.h) before the message loop.
+//
+// Failures are printed with the path and end the capture with exit code 1; what was written
+// stays. Before any frame is drawn: an output folder that cannot be made or written into, ffmpeg
+// missing, a video's soundtrack that cannot be played (as a real-time run refuses it; --mute
+// makes a video without sound). During the capture: a frame that cannot be written (a full
+// disk: the message names the frame's file; each frame is written under a name of its own and
+// renamed when whole, so no half picture is left under a frame's name), ffmpeg dying or failing
+// (the message has its last lines). Escape or closing the window stops a capture cleanly with
+// exit code 0, SIGINT or SIGTERM with 130 or 143: the frames written so far are whole, and a
+// video ends at its last frame, its sound too. Main thread only (the frames are written on a
+// thread of the capture's own).
 #pragma once
 
 #include <cstdint>
@@ -34,12 +43,17 @@ capture_range capture_frames(const capture_request& request);
 // True when the output names a video file rather than a folder.
 bool capture_output_is_video(const std::string& output);
 
-// Checks before the window opens that the output can be written: makes the folder, or finds
-// ffmpeg for a video. Prints what is wrong, with the path, and returns false.
+// Checks before the window opens that the output can be written: makes the folder and writes a
+// probe file into it (for a video, into the video's folder), finds ffmpeg for a video and loads
+// its soundtrack. Prints what is wrong, with the path, and returns false.
 bool capture_prepare_output(const capture_request& request);
 
 // Runs the capture; returns the process exit code.
 int run_capture(const capture_request& request);
 
-// Writes an RGB picture (rows top-down) as PNG; false on failure.
-bool write_png_rgb(const std::string& file_name, const uint8_t* rgb, int width, int height);
+// The file of frame k in a capture folder: "<folder>/000123.png".
+std::string capture_frame_file(const std::string& folder, int64_t k);
+
+// Writes an RGB picture (rows top-down) as PNG, under ".<name>.part" beside it and then renamed
+// to its name. Empty on success, else the system's reason; nothing is left behind on failure.
+std::string write_png_rgb(const std::string& file_name, const uint8_t* rgb, int width, int height);

@@ -42,11 +42,14 @@ game_devices devices_sample() {
     d.mouse_y = g_shell.mouse_y;
     d.mouse_left = g_shell.left_button;
     d.mouse_right = g_shell.right_button;
-    d.key_left = key_down[0x25] || key_down['A'];
-    d.key_right = key_down[0x27] || key_down['D'];
-    d.key_up = key_down[0x26] || key_down['W'];
-    d.key_down = key_down[0x28] || key_down['S'];
-    d.key_fire = key_down[0x20] || key_down[0x11];
+    d.key_left = key_down[vk_left] || key_down['A'];
+    d.key_right = key_down[vk_right] || key_down['D'];
+    d.key_up = key_down[vk_up] || key_down['W'];
+    d.key_down = key_down[vk_down] || key_down['S'];
+    d.key_fire = key_down[vk_space] || key_down[vk_control];
+    d.fire_presses = presses_take(g_shell.left_presses) + key_presses_take(vk_space) +
+                     key_presses_take(vk_control);
+    d.refill_presses = presses_take(g_shell.right_presses);
     const game_controller_state pad = window_game_controller();
     if (pad.connected) {
         d.stick_x = pad.left_x;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/file_read.h"
 #include "platform/dialog.h"
 
 namespace {
@@ -101,8 +102,10 @@ std::string launcher_memory_path() {
 
 bool launcher_memory_read(const std::string& path, display_mode& mode, launcher_toggles& toggles) {
     if (path.empty()) return false;
-    std::ifstream in(path);
-    if (!in) return false;
+    // Whatever cannot be read (no file yet, a folder, a pipe) leaves the defaults.
+    std::string text, problem;
+    if (!file_read_text(path, file_kind_settings, text, problem)) return false;
+    std::istringstream in(text);
     display_mode m;
     int aa = 0, win = 0, f169 = 0;
     std::string key;

@@ -71,6 +71,8 @@ bool options_parse(int argc, const char* const* argv, command_line& out, std::st
             out.game = true;
         } else if (arg == "--mute") {
             out.mute = true;
+        } else if (arg == "--loop") {
+            out.loop = true;
         } else if (arg == "--size") {
             if (!parse_size(value, out.width, out.height)) {
                 error = "--size needs a size like 1280x720";
@@ -177,6 +179,7 @@ void options_apply_switches(const command_line& options, show_config& config) {
     if (options.seek_keys) config.state_loading = true;
     if (options.asset_report) config.asset_report = true;
     if (options.frame_log) config.frame_log = true;
+    if (options.loop) config.loop = true;
 }
 
 void options_apply_screen(const command_line& options, launcher_settings& screen) {
@@ -203,10 +206,12 @@ const char* options_help_text() {
            "                  unticked in the launcher: a rougher edge, a faster frame\n"
            "  --game          play the game instead of the show\n"
            "  --jump N        start jump: 1..5 start the clock at 32.2, 74.1, 130, 209 or 296.88 s\n"
-           "  --mute          no soundtrack (the clock then runs free)\n"
+           "  --mute          no soundtrack (the clock then runs free; a captured video is silent)\n"
            "  --speed F       development: the clock runs F times faster (use with --mute,\n"
            "                  or the music pulls it back)\n"
            "  --start T       begin the show at clock T seconds, music and scenes moved there\n"
+           "  --loop          start the show again from 0 at its end, music and scenes as at\n"
+           "                  start-up, until it is left (for a screen at an exhibition)\n"
            "  --capture OUT   render without real time to OUT: a folder of numbered PNG files,\n"
            "                  or a .mp4/.mkv video with the soundtrack (needs ffmpeg);\n"
            "                  no launcher, window and render size from --size (default 1280x720)\n"
@@ -220,9 +225,10 @@ const char* options_help_text() {
            "                  exit non-zero if any is missing, unreadable or changed\n"
            "  --load-report   after start-up, print the loading seconds per kind of asset and\n"
            "                  the peak memory\n"
-           "  --frame-times FILE  one line per drawn frame (frame, clock, scene, milliseconds)\n"
-           "                  into FILE: with --capture the time to draw and read it back,\n"
-           "                  in real time the time from one buffer swap to the next\n"
+           "  --frame-times FILE  one line per drawn frame into FILE: with --capture, frame, clock,\n"
+           "                  scene and the milliseconds to draw and read it back; in a real-time\n"
+           "                  run, frame, clock, scene, the milliseconds since the frame before\n"
+           "                  and the soundtrack's position in seconds (-1 without one)\n"
            "  --record-input FILE  play the game and write each frame's time step and controls\n"
            "                  (steer, pull-back, fire, refill) to FILE\n"
            "  --replay-input FILE  play the game from a recording instead of the mouse, keys and\n"
@@ -230,7 +236,8 @@ const char* options_help_text() {
            "                  recorded frame (--from and --to still select by clock); the program\n"
            "                  ends when the recording does\n"
            "  --game-trace FILE  play the game and write one line per frame (frame, game time,\n"
-           "                  step, lane, energy, score, hazards in reach, run) to FILE\n"
+           "                  step, lane, energy, score, hazards in reach, run, whether it shot)\n"
+           "                  to FILE\n"
            "\n"
            "Development aids (all off unless given):\n"
            "  --record-state  record which scene runs when; write state.txt past 450 s and\n"
@@ -246,6 +253,20 @@ const char* options_help_text() {
            "  --keep-clipboard SECONDS  serve standard input as the clipboard's text on X11\n"
            "                  until another program copies, for at most SECONDS\n"
            "\n"
-           "While the show plays: left and right arrows jump 10 s back or forward, Page Up and\n"
-           "Page Down to the start of the previous or next scene; escape leaves.\n";
+           "Keys while the show plays:\n"
+           "  left, right     jump 10 s back or forward\n"
+           "  Page Up, Page Down  go to the start of the previous or next scene\n"
+           "  space           pause and resume (picture, clock and soundtrack together)\n"
+           "  . and ,         while paused: one frame (1/60 s) forward or back\n"
+           "  F11, Alt+Enter  full screen and back; the render size stays, the picture is\n"
+           "                  scaled to fit with black bars\n"
+           "  F12             screenshot: a PNG of the frame at the render size, named after the\n"
+           "                  clock (talvera-0123.45.png), into the pictures folder\n"
+           "                  (xdg-user-dir PICTURES, else the home folder); its path is printed\n"
+           "  F1              show or hide the clock, scene, frame rate, render size and scale\n"
+           "  escape          leave, with a short fade\n"
+           "In the game, F11, Alt+Enter, F12, F1 and escape do the same; space fires.\n\n"
+           "SIGINT or SIGTERM leaves a show or a game as escape does, without the fade, and stops a\n"
+           "capture with the frames written so far (a video ends at its last frame); the exit code\n"
+           "is then 130 or 143.\n";
 }

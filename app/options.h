@@ -36,7 +36,8 @@ struct command_line {
     double start = 0;
     bool check_assets = false; // --check-assets: decode every file the show reads, then exit
     bool load_report = false;  // --load-report: print the seconds per asset kind after start-up
-    std::string frame_times;   // --frame-times FILE: per-frame milliseconds (capture or real time)
+    std::string frame_times;   // --frame-times FILE: one line per drawn frame (capture or real time)
+    bool loop = false;         // --loop: the show starts again from 0 at its end
     bool record_state = false; // --record-state: the state recorder writes "state.txt"
     bool seek_keys = false;    // --seek-keys: "state.txt" read at start-up, keys 0..7 seek
     bool asset_report = false; // --asset-report: the asset report and the copies

@@ -8,11 +8,11 @@
 #include "app/asset_check.h"
 #include "app/capture.h"
 #include "app/data_dir.h"
-#include "app/frame_times.h"
 #include "app/game_session.h"
 #include "app/gl_window.h"
 #include "app/launcher.h"
 #include "app/options.h"
+#include "app/player.h"
 #include "app/shell.h"
 #include "app/start_up.h"
 #include "base/load_timing.h"
@@ -42,7 +42,9 @@ int message_loop() {
             window_procedure(message);
             continue;
         }
-        idle_pass();
+        // SIGINT or SIGTERM leaves as escape does, without the fade, in place of the next frame.
+        if (const int signalled = process_end_signal_code()) leave_show(signalled);
+        else idle_pass();
     }
 }
 
@@ -116,14 +118,27 @@ int talvera_main(int argc, char** argv) {
         if (!capture_prepare_output(request)) return 1;
     }
 
+    // A real-time run writes its frame times through the player; a capture writes its own.
+    if (!options.capture && !player_open(options.frame_times)) {
+        game_session_close();
+        return 1;
+    }
+
     const int launcher_code = choose_screen();
-    if (launcher_code >= 0) return launcher_code;
+    if (launcher_code >= 0) {
+        player_close();
+        return launcher_code;
+    }
+    // From the window on, a signal ends the show or the capture the orderly way (the launcher's
+    // dialog before it still ends at once).
+    process_end_watch_signals();
     options_apply_screen(options, g_screen);
     if (options.capture) g_screen.fullscreen = false;
 
     if (!create_gl_window(window_title, g_screen.window_width, g_screen.window_height, 32,
                           g_screen.fullscreen)) {
         game_session_close();
+        player_close();
         return g_process_end.exit_code;
     }
     game_session_start();
@@ -142,17 +157,13 @@ int talvera_main(int argc, char** argv) {
     }
     if (options.has_start && !show_seek_to(options.start)) {
         game_session_close();
+        player_close();
         release_gl_window();
         return 2;
     }
-    if (!options.frame_times.empty() && !frame_times_open(options.frame_times)) {
-        game_session_close();
-        release_gl_window();
-        return 1;
-    }
     const int code = message_loop();
-    frame_times_close();
     game_session_close();
+    player_close();
     // The middle-button records put on the clipboard at the end of the closing fade stay there
     // after the program has ended.
     clipboard_keep_after_exit();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/frame_times.h"
 #include "app/gl_window.h"
+#include "app/player.h"
 #include "base/process_end.h"
 #include "base/show_config.h"
 #include "platform/window.h"
@@ -29,6 +29,25 @@ std::string triple_text(double x, double y, double z) {
     return number_text(x) + "," + number_text(y) + "," + number_text(z);
 }
 
+// Keys whose auto-repeat moves on through the show while they are held.
+bool key_repeats(int key) {
+    switch (key) {
+    case vk_left:
+    case vk_right:
+    case vk_page_up:
+    case vk_page_down:
+    case vk_period:
+    case vk_comma:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void count_press(int& presses) {
+    if (presses < 255) ++presses;
+}
+
 }  // namespace
 
 void append_middle_button_record() {
@@ -39,32 +58,39 @@ void append_middle_button_record() {
     debug_text += "MCr :" + triple_text(eye.x, eye.y, eye.z) + "  \n \n";
 }
 
-// The seek keys of the running show: each press jumps once (the key is taken back), exactly as a
-// capture from 0 would show the new time.
+// The seek keys of the running show: the presses since the last pass make one jump (a seek
+// reruns the show from its start, so presses that pile up meanwhile do not queue more), exactly
+// as a capture from 0 would show the new time.
 void seek_key_pass() {
+    int presses[4];
+    const int keys[4] = {vk_left, vk_right, vk_page_up, vk_page_down};
+    for (int i = 0; i < 4; ++i) presses[i] = key_presses_take(keys[i]);
     if (g_config.mode_word == -1 || g_shell.closing) return;
     double starts[chain_count];
     for (int i = 0; i < chain_count; ++i) starts[i] = scene_table[i].on_screen_from;
     double target = -1;
-    if (key_down[vk_left]) target = seek_target_back(demo_clock);
-    if (key_down[vk_right]) target = seek_target_forward(demo_clock);
-    if (key_down[vk_page_up]) target = seek_target_previous_scene(demo_clock, starts, chain_count);
-    if (key_down[vk_page_down]) target = seek_target_next_scene(demo_clock, starts, chain_count);
-    for (int key : {vk_left, vk_right, vk_page_up, vk_page_down}) key_down[key] = 0;
-    if (target >= 0) show_seek_to(target);
+    if (presses[0]) target = seek_target_back(demo_clock);
+    if (presses[1]) target = seek_target_forward(demo_clock);
+    if (presses[2]) target = seek_target_previous_scene(demo_clock, starts, chain_count);
+    if (presses[3]) target = seek_target_next_scene(demo_clock, starts, chain_count);
+    if (target >= 0) player_seek(target);
 }
 
 void idle_pass() {
     seek_key_pass();
+    player_keys();
     bool go_on = true;
-    if (g_shell.window_active) go_on = dispatch_frame();
-    if ((key_down[vk_escape] || !go_on) && !g_shell.closing) {
+    const bool drawing = g_shell.window_active && !g_player.paused;
+    if (drawing) go_on = dispatch_frame();
+    const bool escape = key_presses_take(vk_escape) > 0 || key_down[vk_escape];
+    if ((escape || !go_on) && !g_shell.closing) {
         g_shell.closing = true;
         g_shell.fade_start = demo_clock;
+        // The fade runs on the clock.
+        player_pause(false);
     }
+    player_frame_end(drawing);
     window_swap();
-    frame_times_swapped(demo_clock, running_scene_name());
-    if (key_down[vk_f1]) key_down[vk_f1] = 0;
 }
 
 void window_procedure(const window_message& message) {
@@ -77,6 +103,10 @@ void window_procedure(const window_message& message) {
         break;
     case window_message_kind::key_down:
         key_down[message.key & 0xFF] = 1;
+        if (message.key == vk_return && message.alt && !message.repeat)
+            key_press_note(vk_f11);
+        else if (!message.repeat || key_repeats(message.key))
+            key_press_note(message.key);
         break;
     case window_message_kind::key_up:
         key_down[message.key & 0xFF] = 0;
@@ -86,6 +116,7 @@ void window_procedure(const window_message& message) {
         break;
     case window_message_kind::right_down:
         g_shell.right_button = true;
+        count_press(g_shell.right_presses);
         break;
     case window_message_kind::right_up:
         g_shell.right_button = false;
@@ -95,6 +126,7 @@ void window_procedure(const window_message& message) {
         break;
     case window_message_kind::left_down:
         g_shell.left_button = true;
+        count_press(g_shell.left_presses);
         break;
     case window_message_kind::left_up:
         g_shell.left_button = false;

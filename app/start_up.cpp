@@ -2,6 +2,8 @@
 
 #include "platform/gl_api.h"
 
+#include <malloc.h>
+
 #include <cstring>
 
 #include "base/input_state.h"
@@ -24,6 +26,9 @@ void (*start_up_loading_shown)() = nullptr;
 
 namespace {
 
+// Blocks of this size and more come from mmap and go back to the system when freed.
+constexpr int mmap_threshold_bytes = 1 << 20;
+
 // Redraws the loading screen while the loaders report progress (only with the defaults switch).
 void draw_loading_progress(double fraction) {
     if (!loading_slot) return;
@@ -35,6 +40,14 @@ void draw_loading_progress(double fraction) {
 }  // namespace
 
 bool run_start_up() {
+    // A show that loops for days keeps the size of its first pass. glibc raises its threshold
+    // for blocks taken from mmap to the largest such block freed so far (up to 32 MB), so the
+    // large passing blocks of a frame (the software renderer's among them) that the first pass
+    // took from mmap come from the heap later and leave it fragmented: the peak resident size
+    // of a looping show grew by 5 to 10 % after its first pass (by 0 to 4 % with this fixed
+    // threshold, in three passes at 160x90 on Mesa's software renderer). Only a looping show
+    // pays the system calls for those blocks.
+    if (g_config.loop) mallopt(M_MMAP_THRESHOLD, mmap_threshold_bytes);
     if (g_config.state_loading) read_state_file(state_file_name);
     scene_carry = 0;
     g_render.progress_hook = g_config.defaults ? draw_loading_progress : nullptr;
@@ -97,6 +110,8 @@ bool run_start_up() {
     // and restores its draw buffer, which is only valid on the window.
     bind_screen(g_render);
 
+    // The loaders' decoding buffers, freed on the heap, go back to the system.
+    malloc_trim(0);
     clock_start();
     if (g_config.frame_log) open_frame_log(frame_log_file_name, frame_log_seconds);
 

@@ -1,11 +1,17 @@
 #include "base/run_manifest.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
+#include "base/file_read.h"
 #include "base/sha256.h"
 
 namespace fs = std::filesystem;
@@ -49,19 +55,25 @@ std::string manifest_path(const std::string& path) {
     return out;
 }
 
-bool manifest_entry_of(const std::string& file, manifest_entry& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+bool manifest_entry_of(const std::string& file, manifest_entry& out, std::string& problem) {
+    const int fd = file_open(file, file_kind_generated, problem);
+    if (fd < 0) return false;
     sha256_state s;
     char buffer[1 << 16];
     uint64_t size = 0;
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        const std::streamsize n = in.gcount();
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            problem = std::string("cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
         sha256_update(s, buffer, size_t(n));
         size += uint64_t(n);
     }
-    if (in.bad()) return false;
+    ::close(fd);
     out.size = size;
     out.sha256 = sha256_finish_hex(s);
     return true;
@@ -74,8 +86,9 @@ bool manifest_write(const std::string& run_dir, const std::string& name,
     std::string text;
     for (const std::string& p : sorted) {
         manifest_entry e;
-        if (!manifest_entry_of(joined(run_dir, p), e)) {
-            error = joined(run_dir, p) + ": cannot be read for the manifest";
+        std::string problem;
+        if (!manifest_entry_of(joined(run_dir, p), e, problem)) {
+            error = joined(run_dir, p) + ": " + problem + "; it cannot go into the manifest";
             return false;
         }
         text += e.sha256 + " " + std::to_string(e.size) + " " + p + "\n";
@@ -107,7 +120,12 @@ bool manifest_read(const std::string& run_dir, std::vector<manifest_entry>& out,
     std::set<std::string> seen;
     for (const std::string& name : files) {
         const std::string file = std::string(manifest_folder) + "/" + name;
-        std::ifstream in(joined(run_dir, file), std::ios::binary);
+        std::string text, problem;
+        if (!file_read_text(joined(run_dir, file), file_kind_manifest, text, problem)) {
+            problems.push_back(file + ": " + problem);
+            continue;
+        }
+        std::istringstream in(text);
         std::string line;
         for (int n = 1; std::getline(in, line); ++n) {
             manifest_entry e;
@@ -134,7 +152,8 @@ std::string manifest_compare(const std::string& run_dir, const manifest_entry& e
     std::error_code ec;
     if (!fs::exists(file, ec)) return "missing";
     manifest_entry now;
-    if (!manifest_entry_of(file, now)) return "cannot be read";
+    std::string problem;
+    if (!manifest_entry_of(file, now, problem)) return problem;
     if (now.size != entry.size)
         return std::to_string(now.size) + " bytes, generated with " + std::to_string(entry.size);
     if (now.sha256 != entry.sha256) return "same size as generated, different SHA-256";

@@ -34,8 +34,8 @@ struct manifest_entry {
 // becomes "test_video2/0001.png").
 std::string manifest_path(const std::string& path);
 
-// Size and digest of a file. False when it cannot be opened or read.
-bool manifest_entry_of(const std::string& file, manifest_entry& out);
+// Size and digest of a file. False, with the problem, when it cannot be read (base/file_read.h).
+bool manifest_entry_of(const std::string& file, manifest_entry& out, std::string& problem);
 
 // Writes <run_dir>/manifest/<name>.txt for the given paths (relative to run_dir, in any order;
 // the file lists them sorted, each once), creating the folder.

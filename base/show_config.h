@@ -32,6 +32,7 @@ struct show_config {
     bool asset_report = false;     // writes the asset report after loading
     bool frame_log = false;        // keeps and writes the frame-rate log
     bool font = true;              // builds the outline font once the context is ready
+    bool loop = false;             // the show starts again from 0 at its end (--loop)
 
     // Development overrides from the command line; none is set in the shipped program.
     double clock_speed = 1.0;      // the counter runs this many times faster (--speed)

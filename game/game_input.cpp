@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "base/file_read.h"
 #include "game/game_rules.h"
 #include "sequence/parts.h"
 
@@ -56,8 +56,17 @@ game_controls game_controls_sample(game_steering& s, const game_devices& d, doub
     game_controls c;
     c.steer = s.steer;
     c.pull = s.pull;
-    c.fire = d.mouse_left || d.key_fire || d.pad_fire || d.trigger > 0.5;
-    c.refill = d.mouse_right;
+    const bool fire_held = d.mouse_left || d.key_fire || d.pad_fire || d.trigger > 0.5;
+    s.fire_pending = std::min(s.fire_pending + std::max(d.fire_presses, 0), 255);
+    if (s.fire_pending > 0) {
+        // A press after a frame with fire on first needs a frame with it off.
+        c.fire = !s.fire_on;
+        if (c.fire) --s.fire_pending;
+    } else {
+        c.fire = fire_held;
+    }
+    s.fire_on = c.fire;
+    c.refill = d.mouse_right || d.refill_presses > 0;
     return c;
 }
 
@@ -161,22 +170,21 @@ bool game_input_parse(const std::string& text, const std::string& file, std::vec
 }
 
 bool game_input_read(const std::string& file, std::vector<game_input_frame>& frames, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be opened";
+    std::string text, problem;
+    if (!file_read_text(file, file_kind_recording, text, problem)) {
+        error = file_problem_line(file, problem);
         return false;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return game_input_parse(text, file, frames, error);
 }
 
 std::string game_trace_header_line() {
-    return "# frame game_time step lane energy score hazards run\n";
+    return "# frame game_time step lane energy score hazards run fired\n";
 }
 
 std::string game_trace_line(int64_t frame, const game_state& s) {
     char line[200];
-    std::snprintf(line, sizeof line, "%lld %.6f %.6f %.4f %.6f %.3f %d %d\n", static_cast<long long>(frame),
-                  s.game_time, s.step, s.lane, s.energy, s.score, s.hazards_near, s.run);
+    std::snprintf(line, sizeof line, "%lld %.6f %.6f %.4f %.6f %.3f %d %d %d\n", static_cast<long long>(frame),
+                  s.game_time, s.step, s.lane, s.energy, s.score, s.hazards_near, s.run, s.fired ? 1 : 0);
     return line;
 }

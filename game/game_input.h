@@ -10,11 +10,18 @@
 // mouse acts only when it moves. Fire is the left button, space, ctrl, either trigger of a
 // controller (past half way) or its south button. The right button refills the energy.
 //
-// Recording: one text line per frame, "step steer pull fire refill", after a header line. A
-// step is written with 17 significant digits, so a replay reads back the exact doubles and runs
-// exactly as the recorded run did. Reading refuses a file that cannot be opened, is empty, lacks
-// the header, has a line that is not five numbers in their ranges, or ends in a line without
-// its end of line (a file cut short); the message names the file and the line.
+// Fire and refill act on every press, also one that is pressed and released between two frames
+// (a tap, or a click on a slow machine): each press of the button or a fire key gives the game
+// at least one frame with fire on, and two presses of fire are kept apart by a frame with fire
+// off, because the rules shoot at once only on a fresh press. While held, fire stays on (the
+// rules repeat the shots) and so does the refill.
+//
+// Recording: one text line per frame, "step steer pull fire refill", after a header line. A step
+// is written with 17 significant digits, so a replay reads back the exact doubles and runs exactly
+// as the recorded run did. Reading refuses a file that cannot be read (base/file_read.h: missing,
+// a folder, a pipe, empty, oversized), lacks the header, has a line that is not five numbers in
+// their ranges, or ends in a line without its end of line (a file cut short); the message names
+// the file and the line.
 //
 // Nothing here touches a device or OpenGL; the caller samples the devices (app/). Main thread.
 #pragma once
@@ -42,6 +49,8 @@ struct game_devices {
     bool mouse_left = false, mouse_right = false;
     bool key_left = false, key_right = false, key_up = false, key_down = false;
     bool key_fire = false;               // space or ctrl
+    int fire_presses = 0;                // presses of the left button, space and ctrl since the last frame
+    int refill_presses = 0;              // presses of the right button since the last frame
     double stick_x = 0, stick_y = 0;     // left stick, -1..1 (y down positive)
     double trigger = 0;                  // the further pressed trigger, 0..1
     bool pad_fire = false;               // the south button
@@ -50,10 +59,13 @@ struct game_devices {
 constexpr double game_steer_rate = 1.0;   // ranges per second for keys and a full stick
 constexpr double game_stick_dead_zone = 0.2;
 
-// Steering state kept between frames: the keys and the stick move it, the mouse sets it.
+// Control state kept between frames: the keys and the stick move the steering, the mouse sets
+// it; fire presses wait their turn.
 struct game_steering {
     double steer = 0.5;
     double pull = 0;
+    int fire_pending = 0;   // fire presses not yet given a frame of their own
+    bool fire_on = false;   // the fire control of the last frame
 };
 game_controls game_controls_sample(game_steering& steering, const game_devices& devices, double step);
 
@@ -87,6 +99,7 @@ bool game_input_read(const std::string& file_name, std::vector<game_input_frame>
                      std::string& error);
 
 // One line of the game trace: frame number, game time, step, lane, energy, score, hazards in
-// reach and the run number, with the header line that names the columns.
+// reach, the run number and whether the frame shot (1) or not (0), with the header line that
+// names the columns.
 std::string game_trace_header_line();
 std::string game_trace_line(int64_t frame, const game_state& state);

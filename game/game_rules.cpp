@@ -86,6 +86,7 @@ void fire(game_state& s, const game_frame_input& input, game_sounds& sounds) {
     const double interval = rapid ? game_rapid_fire_interval : game_fire_interval;
     const int shots = rapid ? game_rapid_fire_shots : 1;
     const bool firing = input.fire && s.fire_cooldown > interval;
+    s.fired = firing;
     if (!firing) return;
     for (int i = 0; i < shots; ++i) {
         if (i == 0) sound_play(sounds, 1);

@@ -123,6 +123,7 @@ struct game_state {
     double speed_z = 0;          // input z of this frame
     double heli_energy = 1;      // the energy the helicopter is drawn with (before the frame's drain)
     int hazards_near = 0;        // hazards within reach in this frame's update
+    bool fired = false;          // this frame's fire input shot (one volley)
     int run = 0;                 // resets since loading
 };
 

@@ -198,18 +198,20 @@ void part_game::load_scene(render_context& ctx) {
 void part_game::sounds_load() {
     if (!sound_init(music_mixing_rate, music_channel_count, music_init_flags)) {
         if (process_end_request(exit_code_failure))
-            show_message_box("Talvera", "Problem initializing FMod. \nProgram will now exit.",
+            show_message_box("Talvera", sound_device_message(sound_init_problem()).c_str(),
                              message_icon::information);
         return;
     }
     const char* files[5] = {music_file, effect_files[0], effect_files[1], effect_files[2], effect_files[3]};
     for (int i = 0; i < 5; ++i) {
-        samples[i] = sound_sample_load(-1, files[i], soundtrack_load_mode, 0, 0);
+        std::string problem;
+        samples[i] = sound_file_load(files[i], problem);
         if (!samples[i]) {
-            std::fprintf(stderr, "talvera: %s is missing or not a decodable MP3\n", files[i]);
-            if (process_end_request(exit_code_failure))
-                show_message_box("Talvera", "Problem initializing FMod. \nNo sound file.",
+            if (process_end_request(exit_code_failure)) {
+                std::fprintf(stderr, "%s: %s\n", files[i], problem.c_str());
+                show_message_box("Talvera", sound_file_message(files[i], problem).c_str(),
                                  message_icon::information);
+            }
             return;
         }
         sound_sample_set_mode(samples[i], i == 0 ? sound_loop_normal : sound_loop_off);
@@ -519,12 +521,22 @@ std::vector<text_record> game_score_texts(const game_state& state) {
         r.text = text;
         out.push_back(r);
     };
+    // The digits in their dark red over a black rim (the text drawn eight times around its place
+    // first): the glow of the light ahead, the grey gears and the signs all pass behind them, and
+    // dark red alone is lost on the glow.
     auto number = [&](float x, float y, int value) {
-        text_record r;
-        r.place.translate(-2.4f, 0.91f, 0).translate(x, y, 0).scale(1, 0.85f, 0.1f);
-        r.colour[0] = 0.2f, r.colour[1] = 0.1f, r.colour[2] = 0.1f;
-        r.text = std::to_string(value);
-        out.push_back(r);
+        auto at = [&](float dx, float dy, float r, float g, float b) {
+            text_record text;
+            text.place.translate(-2.4f, 0.91f, 0).translate(x + dx, y + dy, 0).scale(1, 0.85f, 0.1f);
+            text.colour[0] = r, text.colour[1] = g, text.colour[2] = b;
+            text.text = std::to_string(value);
+            out.push_back(text);
+        };
+        const float rim = 0.045f;
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                if (i != 0 || j != 0) at(rim * float(i), rim * float(j), 0, 0, 0);
+        at(0, 0, 0.2f, 0.1f, 0.1f);
     };
     label(0.43f, 5.18f, std::sin(3 * t + pi), "Score ");
     number(0.43f, 4.58f, int(state.score));

@@ -14,9 +14,10 @@
 // drawing never changes the random generator's state that the rules see.
 //
 // Sound: the music and four effects through platform/sound.h, unless the soundtrack is switched
-// off (--mute) or a capture runs (no real time). Without a sound device the load shows
-// "Problem initializing FMod. Program will now exit." and the program ends with exit code 1; a
-// missing or undecodable sound file likewise, naming the file. Missing textures or effect files
+// off (--mute) or a capture runs (no real time). Without a sound device the load shows the
+// show's message (sequence/clock.h: the sound layer's reason, and that --mute plays without
+// sound) and the program ends with exit code 1; a sound file that cannot be played likewise,
+// naming the file and the problem. Missing textures or effect files
 // end the program after their loaders' messages; a missing mesh draws nothing.
 //
 // Main thread only.
@@ -125,6 +126,6 @@ object_record game_objects_use();
 bool game_object_drawn(const game_object& o, double eye_z);
 object_record game_object_record(const game_object& o, double& planecut_set, mesh meshes[]);
 // A sign's spinning lines (the title has two) while they are shown, and the score and life
-// display with its pulsing labels.
+// display with its pulsing labels and its numbers over a black rim.
 std::vector<text_record> game_sign_texts(const game_object& o, double t, double eye_z);
 std::vector<text_record> game_score_texts(const game_state& state);

@@ -1,9 +1,9 @@
 #include "geometry/obj_reader.h"
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
+
+#include "base/file_read.h"
 
 namespace {
 
@@ -82,11 +82,35 @@ const char* const ends_before_vertices = "after its object line, before its vert
 const char* const ends_before_faces = "after its vertices, before its first face";
 const char* const ends_inside_face = "in the middle of a face";
 
-// Reads an index and the two characters that follow it ("12/7" reads 12 and "/7").
+// Spaces and tabs (and the carriage return of a CRLF line end), never the line end itself:
+// a face lies on one line.
+void skip_blanks(obj_scanner& s) {
+    for (int c = s.in.peek(); c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; c = s.in.peek())
+        s.in.get();
+}
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Reads a corner of the face on the current line: an index and right after it two characters
+// that are not blank ("12/7" reads 12 and "/7", "5//" reads 5). A corner never reaches into the
+// next line, so text of another form ("f 10 11 12") stops the reader instead of pairing numbers
+// across lines into faces that were never there.
 read_state corner(obj_scanner& s, int32_t& index) {
-    char c1, c2;
-    s.in >> index >> c1 >> c2;
-    return s.state();
+    skip_blanks(s);
+    const int next = s.in.peek();
+    if (next == std::char_traits<char>::eof()) return read_state::end_of_file;
+    if (next == '\n') return read_state::failed;
+    s.in >> index;
+    if (s.in.fail()) return s.state();
+    for (int k = 0; k < 2; ++k) {
+        const int c = s.in.get();
+        if (c == std::char_traits<char>::eof()) return read_state::end_of_file;
+        if (is_blank(c)) {
+            s.in.unget();
+            return read_state::failed;
+        }
+    }
+    return read_state::ok;
 }
 
 }  // namespace
@@ -157,24 +181,30 @@ obj_parse_report obj_parse(const std::string& text, std::vector<face_group>& gro
                 return s.report;
             }
 
-            char c = 0;
-            bool at_end = !s.character(c);
+            // A fourth corner when the line goes on with a number; then the line must end.
             i[3] = i[2];
-            if (!at_end && c >= '0' && c <= '9') {
-                s.in.unget();
-                char t1, t2;
-                s.in >> i[3] >> t1 >> t2;
-                if (s.state() == read_state::failed) {
+            skip_blanks(s);
+            int next = s.in.peek();
+            if ((next >= '0' && next <= '9') || next == '-' || next == '+') {
+                rs = corner(s, i[3]);
+                if (rs == read_state::failed) {
                     s.stop("a fourth face corner");
                     return s.report;
                 }
-                if (s.state() == read_state::end_of_file) {
+                if (rs == read_state::end_of_file) {
                     if (!group.empty()) groups.push_back(group);
                     s.truncated(ends_inside_face);
                     return s.report;
                 }
-                at_end = !s.character(c);
+                skip_blanks(s);
+                next = s.in.peek();
             }
+            if (next != '\n' && next != std::char_traits<char>::eof()) {
+                s.stop("the end of the face line after three or four corners");
+                return s.report;
+            }
+            char c = 0;
+            const bool at_end = !s.character(c);
 
             const int32_t nv = int32_t(vertices.size());
             bool in_range = true;
@@ -201,6 +231,9 @@ obj_parse_report obj_parse(const std::string& text, std::vector<face_group>& gro
     }
 }
 
+const char* const obj_no_objects_text =
+    "holds no object in the form the reader takes (no \"v x y z\" vertex line)";
+
 std::string obj_report_text(const obj_parse_report& r) {
     const std::string line = std::to_string(r.stop_line);
     switch (r.result) {
@@ -216,12 +249,11 @@ std::string obj_report_text(const obj_parse_report& r) {
 }
 
 obj_read_result obj_read(const char* file_name, std::vector<face_group>& groups) {
-    std::ifstream file(file_name);
-    if (!file) {
-        std::cerr << file_name << ": cannot open the mesh file\n";
+    std::string text, problem;
+    if (!file_read_text(file_name, file_kind_mesh, text, problem)) {
+        std::cerr << file_name << ": " << problem << "; the mesh is left out\n";
         return obj_read_result::cannot_open;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const size_t before = groups.size();
     const obj_parse_report r = obj_parse(text, groups);
     if (r.skipped_faces > 0)
@@ -231,5 +263,7 @@ obj_read_result obj_read(const char* file_name, std::vector<face_group>& groups)
     if (r.result != obj_read_result::complete)
         std::cerr << file_name << ": " << obj_report_text(r) << "; kept " << groups.size() - before
                   << " object(s)\n";
+    else if (groups.size() == before)
+        std::cerr << file_name << ": " << obj_no_objects_text << "; the mesh is left out\n";
     return r.result;
 }

@@ -5,7 +5,8 @@
 // becomes one face_group; indices count from the first vertex of the file. Everything else
 // (texture coordinates, normals, materials) is skipped.
 //
-// Failure: a file that cannot be opened, or holds no "v", gives no groups. A file that ends
+// Failure: a file that cannot be read (base/file_read.h: a folder, a pipe, an empty or oversized
+// file), or holds no "v", gives no groups, with one line on standard error naming the file. A file that ends
 // inside an object (after its object line or its vertices and before its first face, or in the
 // middle of a face) is truncated: the objects completed so far are kept (and the faces of the
 // last object before a cut face), the object being read is dropped, and one line on standard
@@ -51,6 +52,10 @@ obj_parse_report obj_parse(const std::string& text, std::vector<face_group>& gro
 // object, after its vertices, before its first face", "stopped reading at line 7, column 2:
 // expected ...".
 std::string obj_report_text(const obj_parse_report& report);
+
+// What a file that parses to the end without a single object is: empty of vertices, or text
+// in another encoding (UTF-16). The show and the check say the same.
+extern const char* const obj_no_objects_text;
 
 // Reads the file and appends its objects to groups, reporting problems on standard error.
 obj_read_result obj_read(const char* file_name, std::vector<face_group>& groups);

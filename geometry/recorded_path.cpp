@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "base/file_read.h"
 #include "base/load_timing.h"
 
 namespace {
@@ -85,13 +84,12 @@ std::string recorded_path_fault(size_t size) {
 
 bool recorded_path_load(recorded_path& path, const char* file_name) {
     const load_phase_timer timer(load_phase::recorded_paths);
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot open the recorded path; the camera does not tremble\n", file_name);
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    if (!file_read(file_name, file_kind_recorded_path, bytes, problem)) {
+        std::fprintf(stderr, "%s: %s; the camera does not tremble\n", file_name, problem.c_str());
         return false;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
     const std::string fault = recorded_path_fault(bytes.size());
     if (!fault.empty()) std::fprintf(stderr, "%s: %s\n", file_name, fault.c_str());
     recorded_path_load_bytes(path, bytes.data(), bytes.size());

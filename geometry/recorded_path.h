@@ -5,7 +5,8 @@
 //
 // Use: recorded_path_load once in a scene's load_scene; per frame, recorded_path_tremor_index
 // turns the scene's raw sample count (35 per second of scene time) into a sample index.
-// Failure: a file that cannot be opened leaves the record unchanged (empty for a fresh record);
+// Failure: a file that cannot be read (missing, or refused by base/file_read.h: a folder, a pipe,
+// an empty or oversized file) leaves the record unchanged (empty for a fresh record);
 // a trailing partial record is ignored. With fewer than two samples there is no tremor index
 // (the index wraps at one less than the sample count), and callers skip the tremor. The show
 // goes on in every case, and the loader prints one line on standard error naming the file and
@@ -33,7 +34,7 @@ struct recorded_path {
 };
 
 // Reads the file and builds the smoothed curves. Returns false (record unchanged) when the file
-// cannot be opened. Problems are reported on standard error as described above.
+// cannot be read. Problems are reported on standard error as described above.
 bool recorded_path_load(recorded_path& path, const char* file_name);
 
 // Fills the record from records already in memory (size bytes); what recorded_path_load does

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -213,18 +211,9 @@ sampler_slot* find_sampler(shader_param param) {
 
 }  // namespace
 
-uint32_t shader_program_create(const char* file, shader_stage stage) {
+uint32_t shader_program_create(const char* name, const std::string& source, shader_stage stage) {
     if (!ensure_pipeline()) return 0;
-    std::ifstream in(file ? file : "", std::ios::binary);
-    if (!in) {
-        std::printf("%s: cannot read the %s program; it will draw nothing\n", file ? file : "(null)",
-                    stage_name(stage));
-        std::fflush(stdout);
-        return stand_in_program(stage);
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    GLuint program = build_program(text.str(), stage, file);
+    GLuint program = build_program(source, stage, name ? name : "(unnamed)");
     if (!program) return stand_in_program(stage);
     g_runtime.programs[program] = describe_program(program, stage);
     return program;

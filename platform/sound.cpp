@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct sound_sample {
@@ -39,6 +40,7 @@ struct sound_state {
     std::vector<std::unique_ptr<sound_sample>> samples;  // owned until sound_close
     std::vector<int32_t> mix;                            // scratch for the callback
     bool mpg123_ready = false;
+    std::string init_problem;  // why the last sound_init failed, in SDL's words
 };
 
 sound_state g_sound;
@@ -107,16 +109,149 @@ void mix_callback(void*, Uint8* stream, int byte_count) {
     for (size_t i = 0; i < mix.size(); ++i) out[i] = int16_t(std::clamp(mix[i], -32768, 32767));
 }
 
+// One MPEG audio frame header: what must stay the same from frame to frame of one stream, and
+// the frame's length in bytes, header included.
+struct mpeg_frame {
+    int version = 0;   // header bits: 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    int layer = 0;     // 1, 2 or 3
+    int rate = 0;      // Hz
+    int channels = 0;  // 1 or 2
+    size_t length = 0;
+};
+
+// Reads the 4-byte header at p; false for anything that is not a header with a fixed bit rate.
+bool mpeg_frame_parse(const uint8_t* p, mpeg_frame& f) {
+    if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) return false;
+    const int version = (p[1] >> 3) & 3;
+    const int layer_bits = (p[1] >> 1) & 3;
+    const int bitrate_index = p[2] >> 4;
+    const int rate_index = (p[2] >> 2) & 3;
+    const int padding = (p[2] >> 1) & 1;
+    if (version == 1 || layer_bits == 0 || bitrate_index == 0 || bitrate_index == 15 || rate_index == 3)
+        return false;
+    static const int kbps[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static const int mpeg1_rates[3] = {44100, 48000, 32000};
+    const bool mpeg1 = version == 3;
+    f.version = version;
+    f.layer = 4 - layer_bits;
+    f.rate = mpeg1_rates[rate_index] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    f.channels = (p[3] >> 6) == 3 ? 1 : 2;
+    const int bitrate = kbps[mpeg1 ? 0 : 1][f.layer - 1][bitrate_index] * 1000;
+    if (f.layer == 1) f.length = size_t((12 * bitrate / f.rate + padding) * 4);
+    else if (f.layer == 3 && !mpeg1) f.length = size_t(72 * bitrate / f.rate + padding);
+    else f.length = size_t(144 * bitrate / f.rate + padding);
+    return true;
+}
+
+// Whether a frame of the same stream as `first` starts at `at`, and its length.
+bool same_stream_frame(const uint8_t* data, size_t size, size_t at, const mpeg_frame& first, mpeg_frame& f) {
+    return at + 4 <= size && mpeg_frame_parse(data + at, f) && f.version == first.version &&
+           f.layer == first.layer && f.rate == first.rate && f.channels == first.channels;
+}
+
+// Where the audio frames of a file end. Tag writers and downloads leave data after the last
+// frame (an ID3v1 or APE tag, a partial download's padding), and libmpg123 searches such data for
+// something that looks like a frame and decodes noise, or a change of format, from it. Walks the
+// frames from the first (after an ID3v2 tag) while each header matches the first frame's
+// version, layer, rate and channels. Returns false when that does not find a clean end: the file
+// does not start with a frame, or the stream goes on after a damaged stretch (three frames in a
+// row further on), or more is left than was walked; the decoder then gets the whole file and
+// resynchronises as it can. Else `end` is the byte after the last whole frame and `missing` how
+// many bytes short of its length a matching frame there is (a file cut short), 0 when none is.
+bool mp3_frames_end(const uint8_t* data, size_t size, size_t& end, size_t& missing) {
+    size_t at = 0;
+    if (size >= 10 && std::memcmp(data, "ID3", 3) == 0) {
+        const size_t tag = (size_t(data[6] & 0x7F) << 21) | (size_t(data[7] & 0x7F) << 14) |
+                           (size_t(data[8] & 0x7F) << 7) | size_t(data[9] & 0x7F);
+        at = 10 + tag + ((data[5] & 0x10) ? 10 : 0);
+    }
+    const size_t start = at;
+    mpeg_frame first;
+    if (at + 4 > size || !mpeg_frame_parse(data + at, first)) return false;
+    missing = 0;
+    for (mpeg_frame f; same_stream_frame(data, size, at, first, f); at += f.length) {
+        if (f.length > size - at) {
+            missing = f.length - (size - at);
+            break;
+        }
+    }
+    end = at;
+    if (missing > 0) return true;
+    if (size - end > end - start) return false;
+    for (size_t p = end + 1; p + 4 <= size; ++p) {
+        mpeg_frame a, b, c;
+        if (same_stream_frame(data, size, p, first, a) && same_stream_frame(data, size, p + a.length, first, b) &&
+            same_stream_frame(data, size, p + a.length + b.length, first, c))
+            return false;
+    }
+    return true;
+}
+
+// libmpg123 reads the file image through these, as it would read a file.
+struct memory_file {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+};
+
+mpg123_ssize_t memory_read(void* handle, void* buffer, size_t bytes) {
+    auto* f = static_cast<memory_file*>(handle);
+    const size_t n = std::min(bytes, f->size - f->at);
+    std::memcpy(buffer, f->data + f->at, n);
+    f->at += n;
+    return mpg123_ssize_t(n);
+}
+
+off_t memory_seek(void* handle, off_t offset, int whence) {
+    auto* f = static_cast<memory_file*>(handle);
+    const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? off_t(f->at) : off_t(f->size);
+    const off_t to = base + offset;
+    if (to < 0 || to > off_t(f->size)) return -1;
+    f->at = size_t(to);
+    return to;
+}
+
+// What the data after the last frame is, for the note.
+std::string trailing_text(const uint8_t* rest, size_t bytes) {
+    std::string what = std::to_string(bytes) + " bytes after the last MP3 frame";
+    if (bytes == 128 && std::memcmp(rest, "TAG", 3) == 0) return what + " (an ID3v1 tag) are left out";
+    if (bytes >= 8 && std::memcmp(rest, "APETAGEX", 8) == 0) return what + " (an APE tag) are left out";
+    return what + " are not audio and are left out";
+}
+
 // libmpg123 reports an empty or garbage file as a finished stream rather than as an error, so
 // the caller checks that some audio came out and that it is as long as the stream says.
-std::unique_ptr<sound_sample> decode_mp3(const char* file_name) {
+std::unique_ptr<sound_sample> decode_mp3(const uint8_t* data, size_t size, std::string& problem,
+                                         std::string& note) {
+    problem.clear();
+    note.clear();
+    size_t end = size, missing = 0;
+    if (mp3_frames_end(data, size, end, missing)) {
+        if (missing > 0) {
+            problem = "cut short: its last frame lacks " + std::to_string(missing) + " of its bytes";
+            return nullptr;
+        }
+        if (end < size) note = trailing_text(data + end, size - end);
+    }
     if (!g_sound.mpg123_ready) {
-        if (mpg123_init() != MPG123_OK) return nullptr;
+        if (mpg123_init() != MPG123_OK) {
+            problem = "the MP3 decoder could not start";
+            return nullptr;
+        }
         g_sound.mpg123_ready = true;
     }
     int err = 0;
     mpg123_handle* mh = mpg123_new(nullptr, &err);
-    if (!mh) return nullptr;
+    if (!mh) {
+        problem = std::string("the MP3 decoder could not start: ") + mpg123_plain_strerror(err);
+        return nullptr;
+    }
     std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mh, [](mpg123_handle* h) {
         mpg123_close(h);
         mpg123_delete(h);
@@ -128,13 +263,23 @@ std::unique_ptr<sound_sample> decode_mp3(const char* file_name) {
     mpg123_rates(&rates, &rate_count);
     for (size_t i = 0; i < rate_count; ++i)
         mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open(mh, file_name) != MPG123_OK) return nullptr;
+    memory_file file{data, end, 0};
+    if (mpg123_replace_reader_handle(mh, memory_read, memory_seek, nullptr) != MPG123_OK ||
+        mpg123_open_handle(mh, &file) != MPG123_OK) {
+        problem = std::string("not an MP3 file: ") + mpg123_strerror(mh);
+        return nullptr;
+    }
 
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK) return nullptr;
-    if (encoding != MPG123_ENC_SIGNED_16 || (channels != 1 && channels != 2) || rate <= 0)
+    if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK) {
+        problem = std::string("not an MP3 file: ") + mpg123_strerror(mh);
         return nullptr;
+    }
+    if (encoding != MPG123_ENC_SIGNED_16 || (channels != 1 && channels != 2) || rate <= 0) {
+        problem = "not a mono or stereo MP3 that decodes to 16 bits";
+        return nullptr;
+    }
     const off_t expected = mpg123_length(mh);  // frames, from the stream's header or its size
 
     auto sample = std::make_unique<sound_sample>();
@@ -153,16 +298,34 @@ std::unique_ptr<sound_sample> decode_mp3(const char* file_name) {
             long r2 = 0;
             int c2 = 0, e2 = 0;
             mpg123_getformat(mh, &r2, &c2, &e2);
-            if (r2 != rate || c2 != channels || e2 != encoding) return nullptr;
+            if (r2 != rate || c2 != channels || e2 != encoding) {
+                problem = "damaged: its format changes after " +
+                          std::to_string(sample->data.size() / size_t(channels)) + " frames";
+                return nullptr;
+            }
             continue;
         }
-        if (r != MPG123_OK) return nullptr;
+        if (r != MPG123_OK) {
+            problem = std::string("damaged: ") + mpg123_strerror(mh);
+            return nullptr;
+        }
     }
     const size_t frames = sample->data.size() / size_t(channels);
-    if (frames == 0 || frames > UINT32_MAX) return nullptr;
+    if (frames == 0) {
+        problem = "not an MP3 file: no audio frame decodes";
+        return nullptr;
+    }
+    if (frames > UINT32_MAX) {
+        problem = "too long to play";
+        return nullptr;
+    }
     // A file cut short decodes fewer frames than its header announces; allow one MP3 frame
     // (1152 frames) for the estimate of a stream without a length header.
-    if (expected > 0 && off_t(frames) + 1152 < expected) return nullptr;
+    if (expected > 0 && off_t(frames) + 1152 < expected) {
+        problem = "cut short: " + std::to_string(frames) + " of the " + std::to_string(expected) +
+                  " frames it announces decode";
+        return nullptr;
+    }
     sample->data.resize(frames * size_t(channels));
     sample->frames = uint32_t(frames);
     return sample;
@@ -173,7 +336,11 @@ std::unique_ptr<sound_sample> decode_mp3(const char* file_name) {
 bool sound_init(int mixing_rate, int channel_count, int flags) {
     if (g_sound.device) return true;
     if (mixing_rate <= 0 || channel_count <= 0) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    g_sound.init_problem.clear();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        g_sound.init_problem = SDL_GetError();
+        return false;
+    }
     SDL_AudioSpec want{};
     want.freq = mixing_rate;
     want.format = AUDIO_S16SYS;
@@ -184,6 +351,7 @@ bool sound_init(int mixing_rate, int channel_count, int flags) {
     // SDL converts to whatever the device wants, so the callback always sees this format.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
+        g_sound.init_problem = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -199,12 +367,16 @@ bool sound_init(int mixing_rate, int channel_count, int flags) {
     return true;
 }
 
-sound_sample* sound_sample_load(int, const char* file_name, uint32_t, int, int) {
-    if (!file_name) return nullptr;
-    auto sample = decode_mp3(file_name);
+sound_sample* sound_sample_decode(const uint8_t* data, size_t size, std::string& problem,
+                                  std::string& note) {
+    auto sample = decode_mp3(data, size, problem, note);
     if (!sample) return nullptr;
     g_sound.samples.push_back(std::move(sample));
     return g_sound.samples.back().get();
+}
+
+const char* sound_init_problem() {
+    return g_sound.init_problem.empty() ? "no reason given" : g_sound.init_problem.c_str();
 }
 
 bool sound_sample_set_mode(sound_sample* sample, uint32_t mode) {
@@ -295,6 +467,10 @@ int sound_get_volume(int channel) {
     if (!channel_valid(channel)) return 0;
     device_lock lock;
     return g_sound.channels[channel].volume;
+}
+
+void sound_pause(bool paused) {
+    if (g_sound.device) SDL_PauseAudioDevice(g_sound.device, paused ? 1 : 0);
 }
 
 void sound_close() {

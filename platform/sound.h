@@ -1,9 +1,10 @@
 // The sound layer: plays whole MP3 files as samples on 32 mixing channels, and reports how far
 // each channel has really played. Built on SDL2 audio output and libmpg123 decoding.
 //
-// Use: sound_init once, sound_sample_load the file (the whole file is decoded into memory),
-// sound_sample_set_mode for once or loop, sound_play on a free channel (the first play after
-// sound_init always lands on channel 0), then query and move the channel by its number.
+// Use: sound_init once, sound_sample_decode the file's bytes (read by the caller; the whole file
+// is decoded into memory), sound_sample_set_mode for once or loop, sound_play on a free channel
+// (the first play after sound_init always lands on channel 0), then query and move the channel by
+// its number.
 //
 // Units: a frame is one sample point of every channel of the file (a stereo frame is two 16-bit
 // values). Positions and lengths are counted in frames at the file's own rate, which
@@ -14,14 +15,17 @@
 // the device's mixing callback, under the device lock, so it follows real playback (SDL's dummy
 // driver consumes in real time too).
 //
-// Failures: sound_init returns false when no audio device opens; a missing, empty, undecodable
-// or truncated MP3 gives a null sample; calls on an invalid channel or a null sample return
-// false or 0 and change nothing. libmpg123 never prints.
+// Failures: sound_init returns false when no audio device opens, and sound_init_problem says why;
+// an empty, undecodable or truncated MP3 gives a null sample and the reason; data after the last
+// frame (a tag, a download's padding) is left out with a note, and the rest plays. Calls on an
+// invalid channel or a null sample return false or 0 and change nothing. libmpg123 never prints.
 //
 // Threads: call from the main thread only. The device callback runs on SDL's audio thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct sound_sample;
 
@@ -39,10 +43,16 @@ constexpr uint32_t sound_loop_normal = 2;
 // focus. Returns false if the device cannot be opened.
 bool sound_init(int mixing_rate, int channel_count, int flags);
 
-// Decodes the whole MP3 file. slot, mode, offset and length are accepted as the callers pass
-// them (any free slot, 16-bit, whole file) and are otherwise unused. Null on any failure.
-sound_sample* sound_sample_load(int slot, const char* file_name, uint32_t mode, int offset,
-                                int length);
+// Why the last sound_init failed, in the audio layer's words ("no reason given" when it gave
+// none).
+const char* sound_init_problem();
+
+// Decodes a whole MP3 file held in memory (size bytes) into a sample that the layer owns until
+// sound_close. Null on failure, with the reason in `problem` ("cut short: ...", "not an MP3 file:
+// ..."); `note` is set when data after the last frame was left out ("128 bytes after the last MP3
+// frame (an ID3v1 tag) are left out") and empty otherwise.
+sound_sample* sound_sample_decode(const uint8_t* data, size_t size, std::string& problem,
+                                  std::string& note);
 bool sound_sample_set_mode(sound_sample* sample, uint32_t mode);
 uint32_t sound_sample_get_length(const sound_sample* sample);
 // The decoded audio, for checks and tools: sound_sample_get_length interleaved 16-bit frames;
@@ -61,6 +71,10 @@ int sound_get_frequency(int channel);
 // Volume 0..255 of one channel, or of every channel with sound_all_channels.
 bool sound_set_volume(int channel, int volume);
 int sound_get_volume(int channel);
+
+// Holds every channel where it is (paused) or lets them all play on from there: while paused
+// the device plays silence and no position moves. sound_init starts unpaused.
+void sound_pause(bool paused);
 
 // Stops the device and releases every sample.
 void sound_close();

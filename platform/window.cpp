@@ -18,7 +18,9 @@ struct window_state {
     bool video_started = false;   // SDL video subsystem (the "window class")
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool full_screen = false;     // the display runs in the requested mode
+    bool full_screen = false;     // the display runs in the requested mode, or the desktop's
+    bool desktop_full_screen = false;  // full screen over the desktop's mode (window_set_full_screen)
+    int cursor_before = SDL_ENABLE;    // the pointer's state before full screen hid it
     bool clipboard_video = false; // video started only for clipboard access
     bool controller_tried = false;   // the controller subsystem was asked for once
     bool controller_started = false;
@@ -230,6 +232,25 @@ bool window_open(const char* title, int width, int height, int colour_bits, bool
 
 bool window_full_screen() { return g_win.full_screen; }
 
+bool window_set_full_screen(bool full_screen) {
+    if (!g_win.window) return false;
+    if (full_screen == g_win.full_screen) return true;
+    if (full_screen) {
+        if (SDL_SetWindowFullscreen(g_win.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+        g_win.cursor_before = SDL_ShowCursor(SDL_QUERY);
+        SDL_ShowCursor(SDL_DISABLE);
+        g_win.desktop_full_screen = true;
+    } else {
+        if (SDL_SetWindowFullscreen(g_win.window, 0) != 0) return false;
+        // A window opened full screen in a mode of its own comes back as a window of that size.
+        if (!g_win.desktop_full_screen) SDL_SetWindowPosition(g_win.window, 50, 50);
+        SDL_ShowCursor(g_win.desktop_full_screen ? g_win.cursor_before : SDL_ENABLE);
+        g_win.desktop_full_screen = false;
+    }
+    g_win.full_screen = full_screen;
+    return true;
+}
+
 void window_cursor_show(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
 game_controller_state window_game_controller() {
@@ -264,6 +285,7 @@ void window_close() {
         SDL_ShowCursor(SDL_ENABLE);
     }
     g_win.full_screen = false;
+    g_win.desktop_full_screen = false;
     if (g_win.context) {
         if (SDL_GL_MakeCurrent(g_win.window, nullptr) != 0) shutdown_box("Release Of DC And RC Failed.");
         SDL_GL_DeleteContext(g_win.context);
@@ -338,6 +360,8 @@ bool window_poll(window_message* message) {
             if (m.key == 0) continue;
             m.kind = e.type == SDL_KEYDOWN ? window_message_kind::key_down
                                            : window_message_kind::key_up;
+            m.repeat = e.key.repeat != 0;
+            m.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
             break;
         case SDL_MOUSEMOTION:
             m.kind = window_message_kind::mouse_move;

@@ -17,7 +17,13 @@
 //
 // Keys arrive as the program's virtual-key codes (escape 0x1B, F1..F12 0x70..0x7B,
 // '0'..'9' 0x30..0x39, 'A'..'Z' 0x41..0x5A, ...), mapped from SDL key codes in one table; keys
-// without a code are dropped.
+// without a code are dropped. A key held down long enough repeats: its further key_down messages
+// say so (repeat). Every message arrives in the order the events happened, so a key pressed and
+// released between two polls gives both messages.
+//
+// Full screen at run time (window_set_full_screen) is the desktop's full screen: the display
+// keeps its mode and the window covers it; the drawable then has the screen's size, not the
+// size the window was opened with.
 //
 // Main thread only. The counter functions work before and without a window.
 #pragma once
@@ -28,7 +34,7 @@
 enum class window_message_kind {
     activate,       // minimized: the window was minimised (true) or restored (false)
     close,          // the user asked to close the window
-    key_down,       // key: virtual-key code
+    key_down,       // key: virtual-key code; repeat: an auto-repeat; alt: an Alt key is held
     key_up,         // key: virtual-key code
     size,           // width, height: the new client size
     right_down,
@@ -42,6 +48,8 @@ enum class window_message_kind {
 struct window_message {
     window_message_kind kind = window_message_kind::close;
     int key = 0;
+    bool repeat = false;
+    bool alt = false;
     bool minimized = false;
     int width = 0, height = 0;
     int x = 0, y = 0;
@@ -65,8 +73,11 @@ std::vector<window_display_mode> window_display_modes();
 
 // Creates the window and makes its context current.
 bool window_open(const char* title, int width, int height, int colour_bits, bool full_screen);
-// True once the window runs full screen (false after the user chose the windowed fallback).
+// True while the window runs full screen (false after the user chose the windowed fallback).
 bool window_full_screen();
+// Switches between the window as opened and the desktop's full screen; false (and the window as
+// it was) when the system refuses. The pointer is hidden while full screen.
+bool window_set_full_screen(bool full_screen);
 // Releases the context, the window and the full-screen mode; safe after a partial open.
 void window_close();
 

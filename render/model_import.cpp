@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
 #include <lib3ds/file.h>
@@ -15,6 +13,7 @@
 #include <lib3ds/node.h>
 
 #include "base/asset_list.h"
+#include "base/file_read.h"
 #include "base/load_timing.h"
 #include "render/model_3ds.h"
 #include "render/model_check.h"
@@ -22,12 +21,6 @@
 #include "render/texture_loader.h"
 
 namespace {
-bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes) {
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // Per-vertex normals: the average of the corner normals lib3ds computes with smoothing groups.
 void fill_normals(Lib3dsMesh* m, model_mesh& out) {
@@ -209,32 +202,71 @@ bool contains(const std::string& s, const char* what) { return s.find(what) != s
 
 }  // namespace
 
-void import_3ds_model(render_context& ctx, int32_t slot, double scale,
-                      const std::string& file_name) {
-    const load_phase_timer timer(load_phase::model_3ds);
-    if (ctx.progress_hook) ctx.progress_hook(0.2);
-    model_3ds& model = ctx.models[slot];
-    model = model_3ds{};
+bool model_map_file(const std::string& name, std::string& file, std::string& problem) {
+    file.clear();
+    problem.clear();
+    if (name.empty()) return true;
+    // The name was written by whoever made the model: it names a file beside the model, never a
+    // path that could leave the folder or reach any other.
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+        problem = "the map name \"" + name + "\" is a path, not a file name in meshes/";
+        return false;
+    }
+    if (name == "." || name == "..") {
+        problem = "the map name \"" + name + "\" is not a file name";
+        return false;
+    }
+    file = "meshes/" + name;
+    return true;
+}
 
+std::vector<model_texture_load> model_texture_loads(const model_3ds& model) {
+    // Entry i is the i-th material reference with a colour map; an entry whose number is its own
+    // index is the first of its map and loads it.
+    std::vector<model_texture_load> loads;
+    size_t i = 0;
+    for (const model_mesh& mesh : model.meshes)
+        for (int32_t ref : mesh.material_refs) {
+            const model_material& mat = model.materials[size_t(ref)];
+            if (mat.colour_map.empty()) continue;
+            const size_t entry = i++;
+            if (entry >= model.material_numbers.size() || model.material_numbers[entry] != int32_t(entry))
+                continue;
+            if (!contains(mat.colour_map, "JPG")) continue;
+            model_texture_load load;
+            load.entry = int32_t(entry);
+            load.material = mat.name;
+            std::string problem;
+            if (!model_map_file(mat.colour_map, load.colour_file, problem) ||
+                !model_map_file(mat.second_map, load.normal_file, problem)) {
+                load.colour_file.clear();
+                load.normal_file.clear();
+                load.refused = problem;
+            } else if (contains(mat.colour_map, "BLEND")) {
+                // The mask's name is the colour map's with "alpha" before it, in the same folder.
+                load.mask_file = "meshes/alpha" + mat.colour_map;
+            }
+            loads.push_back(load);
+        }
+    return loads;
+}
+
+bool model_import_read(const std::string& file_name, double scale, model_3ds& model,
+                       std::string& problem) {
+    model = model_3ds{};
     // lib3ds reads only files whose chunk tree has been checked here.
-    Lib3dsFile* file = nullptr;
     std::vector<model_face_groups> walked;
     std::vector<uint8_t> bytes;
-    if (!read_whole_file(file_name, bytes)) {
-        std::cerr << file_name << ": cannot open the model file\n";
-    } else {
-        std::string fault;
-        if (!model_file_check(bytes.data(), bytes.size(), fault, walked)) {
-            std::cerr << file_name << ": not a usable 3DS file: " << fault << "\n";
-        } else {
-            file = model_file_read(bytes.data(), bytes.size());
-            if (!file) std::cerr << file_name << ": lib3ds could not read the model file\n";
-        }
+    if (!file_read(file_name, file_kind_model, bytes, problem)) return false;
+    std::string fault;
+    if (!model_file_check(bytes.data(), bytes.size(), fault, walked)) {
+        problem = "not a usable 3DS file: " + fault;
+        return false;
     }
-    asset_list_append(file_name, slot, 0, 0, asset_kind_model);
+    Lib3dsFile* file = model_file_read(bytes.data(), bytes.size());
     if (!file) {
-        ctx.diagnostic << 0 << "\n";
-        return;
+        problem = "lib3ds could not read the model file";
+        return false;
     }
 
     std::vector<Lib3dsMaterial*> materials;
@@ -250,7 +282,6 @@ void import_3ds_model(render_context& ctx, int32_t slot, double scale,
     model.frame_count = frames;
 
     std::vector<bool> walked_used(walked.size(), false);
-    int32_t references = 0;
     for (Lib3dsMesh* m = file->meshes; m; m = m->next) {
         model_mesh mesh;
         const size_t np = m->points;
@@ -287,7 +318,6 @@ void import_3ds_model(render_context& ctx, int32_t slot, double scale,
                     }
             break;
         }
-        references += int32_t(mesh.material_refs.size());
 
         Lib3dsNode* node = nullptr;
         for (Lib3dsNode* n : nodes)
@@ -298,44 +328,56 @@ void import_3ds_model(render_context& ctx, int32_t slot, double scale,
         fill_animation(m, node, frames, mesh);
         model.meshes.push_back(std::move(mesh));
     }
-    ctx.diagnostic << references << "\n";
+    lib3ds_file_free(file);
 
-    // The entry list: one entry per material reference whose material has a colour map.
-    struct entry {
-        std::string name, second;
-        int32_t texture = 0;
-    };
-    std::vector<entry> entries;
+    // The entry list: one entry per material reference whose material has a colour map, each
+    // with the index of the first entry that has the same map.
+    std::vector<const std::string*> entry_maps;
     for (const model_mesh& mesh : model.meshes)
         for (int32_t ref : mesh.material_refs) {
-            const model_material& mat = model.materials[size_t(ref)];
-            if (mat.colour_map.empty()) continue;
-            entries.push_back(entry{mat.colour_map, mat.second_map, int32_t(entries.size())});
+            const std::string& map = model.materials[size_t(ref)].colour_map;
+            if (map.empty()) continue;
+            int32_t first = int32_t(entry_maps.size());
+            for (size_t i = 0; i < entry_maps.size(); ++i)
+                if (*entry_maps[i] == map) {
+                    first = int32_t(i);
+                    break;
+                }
+            entry_maps.push_back(&map);
+            model.material_numbers.push_back(first);
         }
-    // Entries with the same colour map share the first one's texture.
-    for (size_t i = 0; i < entries.size(); ++i)
-        for (size_t j = i + 1; j < entries.size(); ++j)
-            if (entries[j].name == entries[i].name) entries[j].texture = entries[i].texture;
-    for (const entry& e : entries) model.material_numbers.push_back(e.texture);
+    return true;
+}
+
+void import_3ds_model(render_context& ctx, int32_t slot, double scale,
+                      const std::string& file_name) {
+    const load_phase_timer timer(load_phase::model_3ds);
+    if (ctx.progress_hook) ctx.progress_hook(0.2);
+    model_3ds& model = ctx.models[slot];
+    std::string problem;
+    const bool read = model_import_read(file_name, scale, model, problem);
+    if (!read) std::cerr << file_name << ": " << problem << "\n";
+    asset_list_append(file_name, slot, 0, 0, asset_kind_model);
+    int32_t references = 0;
+    for (const model_mesh& mesh : model.meshes) references += int32_t(mesh.material_refs.size());
+    ctx.diagnostic << references << "\n";
+    if (!read) return;
 
     if (ctx.progress_hook) ctx.progress_hook(0.03);
-    std::vector<bool> loaded(entries.size(), false);
-    for (const entry& e : entries) {
-        const size_t j = size_t(e.texture);
-        if (loaded[j]) continue;
-        loaded[j] = true;
-        const entry& first = entries[j];
-        if (first.name.empty() || !contains(first.name, "JPG")) continue;
-        const int32_t texture_slot = 100000 + 100 * slot + int32_t(j);
-        if (contains(first.name, "BLEND"))
-            load_jpeg_alpha_texture(ctx, "meshes/" + first.name, "meshes/alpha" + first.name,
-                                    texture_slot);
+    for (const model_texture_load& load : model_texture_loads(model)) {
+        if (!load.refused.empty()) {
+            // A map the show cannot load ends it, as a missing one does; the message names the
+            // model, the material and the name.
+            texture_file_fatal("Jpg", file_name, "material \"" + load.material + "\": " + load.refused);
+            return;
+        }
+        const int32_t texture_slot = 100000 + 100 * slot + load.entry;
+        if (!load.mask_file.empty())
+            load_jpeg_alpha_texture(ctx, load.colour_file, load.mask_file, texture_slot);
         else
-            load_jpeg_texture(ctx, "meshes/" + first.name, texture_slot);
-        if (!first.second.empty())
-            load_normal_map(ctx, "meshes/" + first.second, texture_slot + 50);
+            load_jpeg_texture(ctx, load.colour_file, texture_slot);
+        if (!load.normal_file.empty()) load_normal_map(ctx, load.normal_file, texture_slot + 50);
     }
-    lib3ds_file_free(file);
 }
 
 namespace {

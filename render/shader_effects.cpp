@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "base/file_read.h"
 #include "base/load_timing.h"
 #include "base/process_end.h"
 #include "platform/message_box.h"
@@ -16,15 +18,16 @@ namespace {
 // The caption of the fatal message for an effect file that is not there.
 const char* const missing_file_caption = "= Brisel. Okrim 2007 = - File is missing !";
 
-// Only existence is tested here: a file that exists but cannot be compiled is not fatal. A
-// missing one ends the program once start-up returns (base/process_end.h).
-bool require_file(const char* file) {
-    if (FILE* f = std::fopen(file, "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    if (process_end_request(exit_code_failure))
+// A file that cannot be read (missing, a folder, a pipe, empty, oversized: base/file_read.h)
+// ends the program once start-up returns (base/process_end.h), after a line that says why; one
+// that is read but does not compile is not fatal.
+bool read_effect_file(const char* file, std::string& source) {
+    std::string problem;
+    if (file_read_text(file, file_kind_effect, source, problem)) return true;
+    if (process_end_request(exit_code_failure)) {
+        std::fprintf(stderr, "%s\n", file_problem_line(file, problem).c_str());
         show_message_box(missing_file_caption, file, message_icon::information);
+    }
     return false;
 }
 
@@ -55,15 +58,17 @@ void init_cg(render_context& ctx) {
 
 void load_vertex_program(render_context& ctx, const char* file, int slot) {
     const load_phase_timer timer(load_phase::effects);
-    if (!require_file(file)) return;
-    ctx.programs[slot] = shader_program_create(file, shader_stage::vertex);
+    std::string source;
+    if (!read_effect_file(file, source)) return;
+    ctx.programs[slot] = shader_program_create(file, source, shader_stage::vertex);
     report_load("VP", file, ctx.programs[slot]);
 }
 
 void load_fragment_program(render_context& ctx, const char* file, int slot) {
     const load_phase_timer timer(load_phase::effects);
-    if (!require_file(file)) return;
-    ctx.programs[slot] = shader_program_create(file, shader_stage::fragment);
+    std::string source;
+    if (!read_effect_file(file, source)) return;
+    ctx.programs[slot] = shader_program_create(file, source, shader_stage::fragment);
     report_load("FP", file, ctx.programs[slot]);
 }
 

@@ -8,10 +8,12 @@
 // 14 "ModelViewObject" after load_effect and then whatever set_param_float looked up last (so a
 // float set on a model effect's vertex slot takes cell 14 away from the per-mesh object matrix).
 //
-// Failure: a missing effect file shows the message box "= Brisel. Okrim 2007 = - File is missing !"
-// with the file name, leaves the slot empty and ends the program with exit code 1 once start-up
-// returns (base/process_end.h). A file that does not compile only
-// prints its log; its slot then draws nothing. Main thread only, with a current GL context.
+// Failure: an effect file that is missing or cannot be read (base/file_read.h: a folder, a pipe,
+// an empty or oversized file) is named with the reason on standard error, then the message box
+// "= Brisel. Okrim 2007 = - File is missing !" shows the file name, the slot stays empty and the
+// program ends with exit code 1 once start-up returns (base/process_end.h). A file that does not
+// compile only prints its log; its slot then draws nothing. Main thread only, with a current GL
+// context.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,6 @@
 
 #include "platform/gl_api.h"
 
-#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <png.h>
 
 #include "base/asset_list.h"
+#include "base/file_read.h"
 #include "base/load_timing.h"
 #include "base/process_end.h"
 #include "base/random15.h"
@@ -32,10 +32,12 @@ namespace {
 struct jpeg_error_state {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];  // libjpeg's own text for the error that stopped the decode
 };
 
 void jpeg_error_exit(j_common_ptr cinfo) {
     auto* state = reinterpret_cast<jpeg_error_state*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, state->message);
     std::longjmp(state->jump, 1);
 }
 
@@ -48,22 +50,24 @@ void jpeg_emit_message(j_common_ptr cinfo, int msg_level) {
 
 void jpeg_silent_output(j_common_ptr) {}
 
-// Decodes an already opened file. `rgb` is sized after the header has been read; nothing with a
-// destructor is created in this frame after setjmp.
-bool jpeg_decode_stream(std::FILE* file, int32_t& width, int32_t& height,
-                        std::vector<uint8_t>* rgb) {
+// Decodes a file image in memory. `rgb` is sized after the header has been read; nothing with a
+// destructor is created in this frame after setjmp. On failure `message` holds libjpeg's reason.
+bool jpeg_decode_memory(const std::vector<uint8_t>& bytes, int32_t& width, int32_t& height,
+                        std::vector<uint8_t>* rgb, char (&message)[JMSG_LENGTH_MAX]) {
     jpeg_decompress_struct cinfo;
     jpeg_error_state err;
+    err.message[0] = 0;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpeg_error_exit;
     err.mgr.emit_message = jpeg_emit_message;
     err.mgr.output_message = jpeg_silent_output;
     if (setjmp(err.jump)) {
+        std::memcpy(message, err.message, sizeof message);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file);
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
@@ -76,6 +80,7 @@ bool jpeg_decode_stream(std::FILE* file, int32_t& width, int32_t& height,
     try {
         rgb->assign(row_bytes * size_t(height), 0);
     } catch (const std::bad_alloc&) {
+        std::snprintf(message, sizeof message, "%d x %d pixels do not fit in memory", width, height);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -90,22 +95,15 @@ bool jpeg_decode_stream(std::FILE* file, int32_t& width, int32_t& height,
     return true;
 }
 
-// Says what is wrong with the file, shows the loader's message and ends the program once
-// start-up returns (base/process_end.h).
-void fatal_jpeg(const char* caption, const std::string& file_name, const char* problem) {
-    if (!process_end_request(exit_code_failure)) return;
-    std::fprintf(stderr, "%s: %s\n", file_name.c_str(), problem);
-    show_message_box(caption, file_name.c_str(), message_icon::information);
-}
-
 // Decodes a JPEG for one of the loaders. Any failure shows the loader's message, ends the
 // program and returns false: the slot is left as it was.
 bool jpeg_load_or_fail(render_context& ctx, const std::string& file_name, const char* open_caption,
                        int32_t& width, int32_t& height, std::vector<uint8_t>& rgb) {
     if (ctx.progress_hook) ctx.progress_hook(0.1);
-    const jpeg_status status = jpeg_decode_file(file_name, width, height, rgb);
-    if (status == jpeg_status::open_failed) fatal_jpeg(open_caption, file_name, jpeg_status_text(status));
-    if (status == jpeg_status::decode_failed) fatal_jpeg("Jpg !", file_name, jpeg_status_text(status));
+    std::string problem;
+    const jpeg_status status = jpeg_decode_file(file_name, width, height, rgb, problem);
+    if (status == jpeg_status::open_failed) texture_file_fatal(open_caption, file_name, problem);
+    if (status == jpeg_status::decode_failed) texture_file_fatal("Jpg !", file_name, problem);
     return status == jpeg_status::ok;
 }
 
@@ -134,7 +132,8 @@ void store_texture(render_context& ctx, int32_t slot, GLint internal_format, GLe
 // libpng. Only libpng's C frames lie between the two; every C++ object of a decode, this record
 // included, lives in png_decode_file, which the jump never leaves.
 struct png_reader {
-    std::FILE* file = nullptr;
+    std::vector<uint8_t> bytes;  // the whole file
+    size_t position = 0;         // the next byte libpng reads
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_infop end_info = nullptr;
@@ -143,7 +142,6 @@ struct png_reader {
 
     ~png_reader() {
         if (png) png_destroy_read_struct(&png, &info, &end_info);
-        if (file) std::fclose(file);
     }
 };
 
@@ -169,8 +167,9 @@ std::string png_failure_text(const png_reader& r) {
 // libpng's own reader calls every short read "Read Error"; this one says what happened.
 void png_read_bytes(png_structp png, png_bytep data, size_t length) {
     auto* reader = static_cast<png_reader*>(png_get_io_ptr(png));
-    if (std::fread(data, 1, length, reader->file) == length) return;
-    png_error(png, std::ferror(reader->file) ? "the file cannot be read" : "the file ends early");
+    if (reader->bytes.size() - reader->position < length) png_error(png, "the file ends early");
+    std::memcpy(data, reader->bytes.data() + reader->position, length);
+    reader->position += length;
 }
 
 // Reads the header and asks libpng for the rows exactly as the program has always had them
@@ -218,11 +217,7 @@ png_status png_decode_file(const std::string& file_name, png_mode mode, decoded_
     out = decoded_image{};
     problem.clear();
     png_reader r;
-    r.file = std::fopen(file_name.c_str(), "rb");
-    if (!r.file) {
-        problem = std::string("cannot be opened: ") + std::strerror(errno);
-        return png_status::open_failed;
-    }
+    if (!file_read(file_name, file_kind_image, r.bytes, problem)) return png_status::open_failed;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, png_error_jump, png_warning_keep);
     if (r.png) r.info = png_create_info_struct(r.png);
     if (r.png) r.end_info = png_create_info_struct(r.png);
@@ -270,17 +265,24 @@ png_status png_decode_file(const std::string& file_name, png_mode mode, decoded_
 }
 
 jpeg_status jpeg_decode_file(const std::string& file_name, int32_t& width, int32_t& height,
-                             std::vector<uint8_t>& rgb_bottom_up) {
-    std::FILE* file = std::fopen(file_name.c_str(), "rb");
-    if (!file) return jpeg_status::open_failed;
+                             std::vector<uint8_t>& rgb_bottom_up, std::string& problem) {
     width = height = 0;
-    const bool ok = jpeg_decode_stream(file, width, height, &rgb_bottom_up);
-    std::fclose(file);
-    if (!ok) {
+    rgb_bottom_up.clear();
+    std::vector<uint8_t> bytes;
+    if (!file_read(file_name, file_kind_image, bytes, problem)) return jpeg_status::open_failed;
+    char message[JMSG_LENGTH_MAX];
+    if (!jpeg_decode_memory(bytes, width, height, &rgb_bottom_up, message)) {
         rgb_bottom_up.clear();
+        problem = std::string("not a decodable JPEG: ") + message;
         return jpeg_status::decode_failed;
     }
     return jpeg_status::ok;
+}
+
+void texture_file_fatal(const char* caption, const std::string& file_name, const std::string& problem) {
+    if (!process_end_request(exit_code_failure)) return;
+    std::fprintf(stderr, "%s: %s\n", file_name.c_str(), problem.c_str());
+    show_message_box(caption, file_name.c_str(), message_icon::information);
 }
 
 void flip_rows(uint8_t* pixels, int32_t row_bytes, int32_t height) {
@@ -359,9 +361,9 @@ void load_jpeg_alpha_texture(render_context& ctx, const std::string& colour_file
 
     int32_t mw = 0, mh = 0;
     std::vector<uint8_t> mask;
-    const jpeg_status status = jpeg_decode_file(mask_file, mw, mh, mask);
-    if (status != jpeg_status::ok) {
-        fatal_jpeg("Jpg !", mask_file, jpeg_status_text(status));
+    std::string problem;
+    if (jpeg_decode_file(mask_file, mw, mh, mask, problem) != jpeg_status::ok) {
+        texture_file_fatal("Jpg !", mask_file, problem);
         return;
     }
 
@@ -402,15 +404,6 @@ void png_batch_decode(std::vector<png_batch_item>& batch, png_mode mode) {
     for (size_t k = 0; k < helpers; ++k) threads.emplace_back(work);
     work();
     for (std::thread& t : threads) t.join();
-}
-
-const char* jpeg_status_text(jpeg_status status) {
-    switch (status) {
-    case jpeg_status::ok: return "decoded";
-    case jpeg_status::open_failed: return "cannot be opened";
-    case jpeg_status::decode_failed: return "not a decodable JPEG (cut short or damaged)";
-    }
-    return "";
 }
 
 void upload_image_texture(render_context& ctx, decoded_image& image, int32_t slot) {

@@ -9,9 +9,13 @@
 // and abandons whatever name the slot held before. Each JPEG loader call appends one record to
 // asset_list (the colour-plus-mask loader records the colour file only).
 //
-// Failure: a JPEG that cannot be opened or decoded (a truncated file included) is fatal: a line
-// on standard error names the file and the problem, then a message box whose text is the file name, caption "Jpg" or "Jpg !", the slot is left as it
-// was, and the program ends with exit code 1 once start-up returns (base/process_end.h). A PNG
+// Every file is read through base/file_read.h, which refuses a folder, a pipe, a device, an
+// unreadable, empty or oversized file with the reason.
+//
+// Failure: a JPEG that cannot be read or decoded (a truncated file included) is fatal: a line
+// on standard error names the file and the problem (libjpeg's own words for a decoding error),
+// then a message box whose text is the file name, caption "Jpg" or "Jpg !", the slot is left as
+// it was, and the program ends with exit code 1 once start-up returns (base/process_end.h). A PNG
 // that cannot be read is not fatal: load_png_image returns an empty image and the problem, and
 // upload_image_texture leaves the slot at texture name 0.
 //
@@ -88,7 +92,8 @@ void create_noise_texture(render_context& ctx, int32_t slot, int32_t width, int3
 // width * channels). Grey: colour files are weighted 0.299 R + 0.587 G + 0.114 B by libpng's
 // own converter (in linear light when the file declares a gamma); colour: B, G, R. Alpha is
 // dropped. On failure `out` is empty and `problem` says what went wrong (without the file name):
-// open_failed ("cannot be opened: ..."), decode_failed (libpng's reason, "the file ends early"
+// open_failed (the file could not be read: "cannot be opened: ...", "is a folder, not a file",
+// "is empty"), decode_failed (libpng's reason, "the file ends early"
 // for a cut file, which is refused wherever it is cut), too_large (beyond the limits above, or
 // more than memory holds). Prints nothing. An orientation tag (eXIf chunk) is not applied; the
 // files the show reads carry none.
@@ -97,11 +102,16 @@ png_status png_decode_file(const std::string& file_name, png_mode mode, decoded_
 
 enum class jpeg_status { ok, open_failed, decode_failed };
 // Decodes a JPEG file to packed 8-bit RGB, bottom row first (a grey file gives R = G = B).
-// Any libjpeg error, and a premature end of the data, gives decode_failed.
+// A file that cannot be read gives open_failed; any libjpeg error, and a premature end of the
+// data, gives decode_failed. `problem` then says why, without the file name: the reader's
+// refusal, or "not a decodable JPEG: " and libjpeg's own message ("Premature end of JPEG file",
+// "Unsupported JPEG data precision 12").
 jpeg_status jpeg_decode_file(const std::string& file_name, int32_t& width, int32_t& height,
-                             std::vector<uint8_t>& rgb_bottom_up);
-// "cannot be opened", "not a decodable JPEG (cut short or damaged)", for messages.
-const char* jpeg_status_text(jpeg_status status);
+                             std::vector<uint8_t>& rgb_bottom_up, std::string& problem);
+// For a texture the show cannot go without: names the file and the problem on standard error,
+// shows the loaders' message box (caption, file name) and ends the program with exit code 1
+// once start-up returns. Once the program is already ending it does nothing.
+void texture_file_fatal(const char* caption, const std::string& file_name, const std::string& problem);
 // Normal map of a packed RGB height image (rows in any order, the filter's "up" is the previous
 // row): only red counts; neighbours wrap around both edges. Output is packed RGB, same order.
 std::vector<uint8_t> normal_map_filter(const uint8_t* rgb, int32_t width, int32_t height);

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "base/file_read.h"
 #include "base/process_end.h"
 #include "base/random15.h"
 #include "base/show_config.h"
@@ -33,7 +36,8 @@ clock_services platform_clock_services() {
     s.counter = performance_counter;
     s.counter_frequency = performance_frequency;
     s.sound_init = sound_init;
-    s.sample_load = sound_sample_load;
+    s.init_problem = sound_init_problem;
+    s.sample_load = sound_file_load;
     s.sample_set_mode = sound_sample_set_mode;
     s.sample_length = sound_sample_get_length;
     s.play = sound_play;
@@ -41,6 +45,7 @@ clock_services platform_clock_services() {
     s.get_position = sound_get_position;
     s.get_frequency = sound_get_frequency;
     s.set_volume = sound_set_volume;
+    s.pause = sound_pause;
     s.sound_close = sound_close;
     return s;
 }
@@ -61,24 +66,39 @@ double timer_seconds() {
     return g_clock.counter_seconds;
 }
 
+sound_sample* sound_file_load(const char* file_name, std::string& problem) {
+    std::vector<uint8_t> bytes;
+    if (!file_read(file_name, file_kind_sound, bytes, problem)) return nullptr;
+    std::string note;
+    sound_sample* sample = sound_sample_decode(bytes.data(), bytes.size(), problem, note);
+    if (sample && !note.empty()) std::fprintf(stderr, "%s: %s\n", file_name, note.c_str());
+    return sample;
+}
+
+std::string sound_device_message(const char* reason) {
+    return std::string("The sound device could not be opened (") + (reason ? reason : "no reason given") +
+           "); --mute plays without sound.";
+}
+
+std::string sound_file_message(const char* file_name, const std::string& problem) {
+    return std::string("Cannot play ") + file_name + ": " + problem + "; --mute plays without sound.";
+}
+
 void start_soundtrack() {
     const clock_services& s = g_clock_services;
     if (!s.sound_init(music_mixing_rate, music_channel_count, music_init_flags)) {
         if (process_end_request(exit_code_failure))
-            show_message_box("Talvera", "Problem initializing FMod. \nProgram will now exit.",
+            show_message_box("Talvera", sound_device_message(s.init_problem ? s.init_problem() : nullptr).c_str(),
                              message_icon::information);
         return;
     }
-    g_clock.soundtrack = s.sample_load(-1, soundtrack_file_name, soundtrack_load_mode, 0, 0);
+    std::string problem;
+    g_clock.soundtrack = s.sample_load(soundtrack_file_name, problem);
     if (!g_clock.soundtrack) {
-        // A show without its soundtrack is a failure, whatever the message says; the box does not
-        // name the file, so standard error does.
+        // A show without its soundtrack is a failure; standard error names the file and why.
         if (process_end_request(exit_code_failure)) {
-            std::FILE* probe = std::fopen(soundtrack_file_name, "rb");
-            std::fprintf(stderr, "%s: %s\n", soundtrack_file_name,
-                         probe ? "not a decodable MP3 (damaged)" : "cannot be opened");
-            if (probe) std::fclose(probe);
-            show_message_box("Talvera", "Problem initializing FMod. \nNo sound file.",
+            std::fprintf(stderr, "%s: %s\n", soundtrack_file_name, problem.c_str());
+            show_message_box("Talvera", sound_file_message(soundtrack_file_name, problem).c_str(),
                              message_icon::information);
         }
         return;
@@ -92,6 +112,20 @@ void clock_start() {
     timer_reset();
     g_clock.last_frame_reading = timer_seconds();
     demo_clock = 0;
+    g_clock.music_sync_at_start = g_config.music_sync;
+}
+
+void clock_hold(bool held) {
+    if (held == g_clock.held) return;
+    g_clock.held = held;
+    if (g_config.soundtrack && g_clock_services.pause) g_clock_services.pause(held);
+    // The counter ran on while held; the next step starts from now.
+    if (!held) g_clock.last_frame_reading = timer_seconds();
+}
+
+void clock_restart_music() {
+    g_config.music_sync = g_clock.music_sync_at_start;
+    set_music_position(0);
 }
 
 bool music_times(double* music_time, double* music_end) {

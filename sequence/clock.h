@@ -9,14 +9,15 @@
 // demo_clock. The counter and the sound calls go through g_clock_services, which tests replace
 // with fakes.
 //
-// Failures: start_soundtrack shows "Problem initializing FMod. ..." and ends the program with
-// exit code 1 once start-up returns (base/process_end.h), without a sound device or without the
-// soundtrack file. A channel that has stopped
-// (frequency 0) counts as music past its end: the clock is never divided by zero.
-// Main thread only.
+// Failures: start_soundtrack ends the program with exit code 1 once start-up returns
+// (base/process_end.h) without a sound device (a message box with the sound layer's reason and the
+// hint that --mute plays without sound) or without a playable soundtrack (the file and the problem
+// on standard error and in the box). A channel that has stopped (frequency 0) counts as music past
+// its end: the clock is never divided by zero. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct sound_sample;
 
@@ -41,8 +42,8 @@ struct clock_services {
     int64_t (*counter)();
     int64_t (*counter_frequency)();
     bool (*sound_init)(int mixing_rate, int channel_count, int flags);
-    sound_sample* (*sample_load)(int slot, const char* file_name, uint32_t mode, int offset,
-                                 int length);
+    const char* (*init_problem)();  // why sound_init failed; may be null
+    sound_sample* (*sample_load)(const char* file_name, std::string& problem);
     bool (*sample_set_mode)(sound_sample* sample, uint32_t mode);
     uint32_t (*sample_length)(const sound_sample* sample);
     int (*play)(int channel, sound_sample* sample);
@@ -51,6 +52,7 @@ struct clock_services {
     int (*get_frequency)(int channel);
     bool (*set_volume)(int channel, int volume);
     void (*sound_close)();
+    void (*pause)(bool paused);  // may be null: nothing to pause
 };
 // Wired to platform/window and platform/sound.
 extern clock_services g_clock_services;
@@ -66,8 +68,19 @@ struct clock_state {
     // reseeded from the clock as in the show, so a frame depends only on its number.
     int fixed_fps = 0;
     int64_t fixed_frame = 0;  // number of the last fixed-step frame
+    bool held = false;        // the clock and the soundtrack are held (the show is paused)
+    bool music_sync_at_start = true;  // the music-sync switch as clock_start found it
 };
 extern clock_state g_clock;
+
+// Reads an MP3 file (base/file_read.h) and decodes it with the sound layer; null with the
+// problem (without the file name) when it cannot be read or played. Data after the last frame
+// is left out with a line on standard error naming the file. Needs no sound device.
+sound_sample* sound_file_load(const char* file_name, std::string& problem);
+// The message box texts: no sound device (with the sound layer's reason), and a sound file that
+// cannot be played (with the file and the problem); both say that --mute plays without sound.
+std::string sound_device_message(const char* reason);
+std::string sound_file_message(const char* file_name, const std::string& problem);
 
 void timer_reset();
 double timer_seconds();
@@ -75,6 +88,14 @@ double timer_seconds();
 void start_soundtrack();
 // timer_reset, last frame reading, demo_clock := 0.
 void clock_start();
+// Holds the clock and the soundtrack where they stand (held), or lets both go on from there:
+// the time spent held never reaches a frame's step, and the music resumes from its position,
+// so the two stay in step.
+void clock_hold(bool held);
+// The music back to its start with the clock at 0 (a show that starts again): the soundtrack
+// from position 0 (playing again if it had ended) and the music-sync switch as it was at
+// clock_start.
+void clock_restart_music();
 // Measures frame_dt, clamps it at 0, reseeds the random generator and nudges towards the music.
 void advance_clock_step();
 // Channel 0 to t seconds at 44100 samples per second.

@@ -22,8 +22,18 @@ void create_parent_folders(const std::string& file_name) {
     if (!parent.empty()) fs::create_directories(parent, ignored);
 }
 
+// A loaded file's name is a path inside the run directory; one that is absolute or climbs out of
+// it (a name taken from inside a model, say) would put its copy outside the copy folder.
+bool stays_inside(const std::string& file_name) {
+    const fs::path p(file_name);
+    if (p.is_absolute() || file_name.empty()) return false;
+    for (const fs::path& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
 void copy_once(const std::string& file_name, const std::string& copy_folder) {
-    if (copy_folder.empty()) return;
+    if (copy_folder.empty() || !stays_inside(file_name)) return;
     const std::string target = copy_folder + file_name;
     create_parent_folders(target);
     std::error_code ignored;

@@ -12,6 +12,7 @@
 #include "sequence/clock.h"
 #include "sequence/diagnostics.h"
 #include "sequence/parts.h"
+#include "sequence/show_seek.h"
 #include "sequence/state_recorder.h"
 
 dispatcher_state g_dispatch;
@@ -81,6 +82,12 @@ bool dispatch_frame() {
     }
 
     if (!game_mode && demo_clock > show_end_clock) {
+        // Looping, the frame past the end is the last of this pass and the next one is the
+        // first of the next.
+        if (g_config.loop && !g_shell.closing) {
+            show_restart();
+            return true;
+        }
         end_show(true);
         return true;
     }
@@ -91,10 +98,17 @@ bool dispatch_frame() {
         if (g_config.soundtrack)
             g_clock_services.set_volume(-3, int(255.0 - 255.0 * a));
         if (a > double(fade_out_threshold)) {
-            g_dispatcher_outputs.copy_text(debug_text.c_str());
-            end_show(g_config.soundtrack);
+            leave_show(exit_code_done);
             return true;
         }
     }
     return true;
+}
+
+void leave_show(int exit_code) {
+    if (g_process_end.requested) return;
+    if (g_config.state_recording) write_state_file(state_file_name);
+    g_dispatcher_outputs.copy_text(debug_text.c_str());
+    if (g_config.soundtrack) g_clock_services.sound_close();
+    process_end_request(exit_code);
 }

@@ -1,7 +1,8 @@
 // The frame dispatcher: one call per idle pass of the message loop while the window is active.
 // It advances the clock, refreshes the shared frame_state, runs every scene of the chain (or
 // the game) with the frame's arguments, applies the start jump on the first frame, ends the
-// process once the clock passes the end of the show, and runs the closing fade after escape.
+// process once the clock passes the end of the show (or, with g_config.loop, starts the show
+// again from 0: sequence/show_seek.h), and runs the closing fade after escape.
 //
 // Use: dispatch_frame from the message loop; it does not swap buffers. It never returns false.
 // At the end of the show and at the end of the fade it closes the sound and ends the program
@@ -45,3 +46,9 @@ bool start_jump_clock(int32_t word, double* clock);
 double closing_fade_level(double clock, double fade_start, double rate);
 
 bool dispatch_frame();
+
+// Leaves the show (or the game) as the end of the closing fade does, at once: the state file
+// when recording, the middle-button records to the clipboard, the sound closed, and the end of
+// the program with exit_code. Nothing once the program is already ending. The message loop calls
+// it for SIGINT and SIGTERM, which leave without the fade.
+void leave_show(int exit_code);

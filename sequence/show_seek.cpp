@@ -51,6 +51,28 @@ bool show_seek_to(double t) {
     return true;
 }
 
+bool show_frame_at(long long k) {
+    if (k < 1 || k > first_frame_at(last_seekable(), seek_fps)) return false;
+    if (!show_seek_to(double(k) / seek_fps)) return false;
+    // The seek has run frames 1 to k - 1; this one is frame k, drawn.
+    const int saved_fps = g_clock.fixed_fps;
+    g_clock.fixed_fps = seek_fps;
+    dispatch_frame();
+    g_clock.fixed_fps = saved_fps;
+    g_clock.last_frame_reading = timer_seconds();
+    set_music_position(demo_clock);
+    return true;
+}
+
+long long show_frame_nearest(double t) { return std::llround(t * seek_fps); }
+
+void show_restart() {
+    show_rewind();
+    // A fixed-step run (a test) counts its frames from the new start too.
+    g_clock.fixed_frame = 0;
+    clock_restart_music();
+}
+
 double seek_target_back(double now) { return std::max(now - seek_step_seconds, 0.0); }
 
 double seek_target_forward(double now) { return std::min(now + seek_step_seconds, last_seekable()); }

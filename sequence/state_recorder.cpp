@@ -1,10 +1,14 @@
 #include "sequence/state_recorder.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "base/file_read.h"
 #include "base/input_state.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
@@ -104,9 +108,16 @@ bool parse_state(std::istream& in, std::vector<state_snapshot>& out, std::string
 
 void read_state_file(const std::string& file_name) {
     g_state_recorder.snapshots.clear();
-    std::ifstream in(file_name);
-    if (!in) return;
-    std::string problem;
+    // No recording yet is not a problem; anything else that cannot be read is.
+    struct stat st {};
+    if (::stat(file_name.c_str(), &st) != 0 && errno == ENOENT) return;
+    std::string text, problem;
+    if (!file_read_text(file_name, file_kind_state, text, problem)) {
+        std::fprintf(stderr, "talvera: %s: %s; the recording is left empty\n", file_name.c_str(),
+                     problem.c_str());
+        return;
+    }
+    std::istringstream in(text);
     if (!parse_state(in, g_state_recorder.snapshots, problem))
         std::fprintf(stderr, "talvera: %s: %s; the recording is left empty\n", file_name.c_str(),
                      problem.c_str());

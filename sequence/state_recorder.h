@@ -9,7 +9,8 @@
 // line break, its entry count, a line break, then per entry "time active finished " on one
 // line. Numbers in the stream's default formatting; white space of any kind separates them.
 //
-// Failure: a missing file gives an empty recording; a malformed or truncated one gives an empty
+// Failure: a missing file gives an empty recording; one that cannot be read (base/file_read.h: a
+// folder, a pipe, an empty or oversized file), a malformed or a truncated one gives an empty
 // recording and one line on standard error naming the file and what was wrong (never a partly
 // filled recording). Main thread only.
 #pragma once

@@ -197,4 +197,24 @@ TEST(check_assets, every_damaged_file_fails_and_is_named) {
     }
 }
 
+// The check reads what the show reads: a map of the model that the show never loads (its name
+// has no "JPG") may be missing, and a sound's length is given at its own rate.
+TEST(check_assets, checks_the_maps_the_show_loads_and_gives_lengths_at_the_files_rate) {
+    const tiny_run_dir dir;
+    fs::remove(dir.root / "meshes/X.PNG");
+    EXPECT_TRUE(dir.check(false).empty());
+    fs::remove(dir.root / "meshes/BUMP.JPG");
+    const std::vector<std::string> failures = dir.check(false);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("meshes/box.3ds: "), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("meshes/BUMP.JPG: cannot be opened"), std::string::npos) << failures[0];
+
+    for (int rate : {8000, 48000}) {
+        ASSERT_TRUE(write_tone_mp3((dir.root / "music/tone.mp3").string(), 2.0, rate, 2));
+        std::string detail;
+        EXPECT_TRUE(check_asset(dir.root.string(), {"music/tone.mp3", asset_kind::sound}, detail)) << detail;
+        EXPECT_EQ(detail, "2.00 s at " + std::to_string(rate) + " Hz");
+    }
+}
+
 }  // namespace

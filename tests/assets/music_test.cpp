@@ -17,6 +17,7 @@
 
 #include "base/run_manifest.h"
 #include "platform/sound.h"
+#include "sequence/clock.h"
 #include "tools/musicgen/dsp.h"
 #include "tools/musicgen/score.h"
 #include "tools/musicgen/voices.h"
@@ -57,7 +58,9 @@ struct decoded {
 
 decoded decode(const std::string& name) {
     decoded d;
-    sound_sample* sample = sound_sample_load(-1, (music_dir + "/" + name).c_str(), 0x130, 0, 0);
+    std::string problem;
+    sound_sample* sample = sound_file_load((music_dir + "/" + name).c_str(), problem);
+    EXPECT_TRUE(sample) << name << ": " << problem;
     if (!sample) return d;
     const int16_t* data = sound_sample_data(sample, &d.channels, &d.rate);
     d.frames.assign(data, data + size_t(sound_sample_get_length(sample)) * size_t(d.channels));

@@ -85,7 +85,8 @@ TEST(generated_textures, decode_at_their_sizes_with_content_and_clean_sprite_edg
         SCOPED_TRACE(c.file);
         int32_t width = 0, height = 0;
         std::vector<uint8_t> rgb;
-        ASSERT_EQ(jpeg_decode_file(run_dir + "/" + c.file, width, height, rgb), jpeg_status::ok);
+        std::string problem;
+        ASSERT_EQ(jpeg_decode_file(run_dir + "/" + c.file, width, height, rgb, problem), jpeg_status::ok) << problem;
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
         // Power-of-two sizes: the textures are uploaded without resizing.
@@ -103,7 +104,8 @@ TEST(generated_textures, glow_alpha_from_green_falls_off_from_the_centre) {
     // The scenes load the glow with its own green channel as alpha.
     int32_t width = 0, height = 0;
     std::vector<uint8_t> rgb;
-    ASSERT_EQ(jpeg_decode_file(run_dir + "/textures/blob41b.jpg", width, height, rgb), jpeg_status::ok);
+    std::string problem;
+    ASSERT_EQ(jpeg_decode_file(run_dir + "/textures/blob41b.jpg", width, height, rgb, problem), jpeg_status::ok) << problem;
     const std::vector<uint8_t> rgba = combine_colour_and_mask(rgb, width, height, rgb, width, height);
     auto alpha = [&](int x, int y) { return int(rgba[(size_t(y) * width + x) * 4 + 3]); };
     const int c = width / 2;

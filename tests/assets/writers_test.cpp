@@ -117,7 +117,7 @@ TEST(image_writer, pictures_decode_through_the_program_loaders) {
     ASSERT_TRUE(jpeg_write(dir + "/colour.jpg", colour, 95));
     int32_t w = 0, h = 0;
     std::vector<uint8_t> rgb;
-    ASSERT_EQ(jpeg_decode_file(dir + "/colour.jpg", w, h, rgb), jpeg_status::ok);
+    ASSERT_EQ(jpeg_decode_file(dir + "/colour.jpg", w, h, rgb, problem), jpeg_status::ok) << problem;
     ASSERT_EQ(w, 64);
     ASSERT_EQ(h, 32);
     for (int y = 0; y < h; y += 7)

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -43,27 +42,6 @@ double mean_brightness(const png_io::image& picture) {
 
 bool same_pixels(const png_io::image& a, const png_io::image& b) {
     return a.width == b.width && a.height == b.height && a.channels == b.channels && a.pixels == b.pixels;
-}
-
-// A copy of the run directory made of links to the real files, with the folders that hold
-// `replaced` (paths relative to it) made real so that those files can be written over.
-std::string run_dir_copy(const char* tag, const std::vector<std::string>& replaced) {
-    const std::string copy = make_temp_folder(tag);
-    std::set<std::string> own;
-    for (const std::string& r : replaced) own.insert(r.substr(0, r.find('/')));
-    for (const auto& entry : fs::directory_iterator(run_dir)) {
-        if (!entry.is_directory()) continue;
-        const std::string name = entry.path().filename().string();
-        if (!own.count(name)) {
-            fs::create_directory_symlink(entry.path(), copy + "/" + name);
-            continue;
-        }
-        fs::create_directory(copy + "/" + name);
-        for (const auto& file : fs::directory_iterator(entry.path()))
-            fs::create_symlink(file.path(), copy + "/" + name + "/" + file.path().filename().string());
-    }
-    for (const std::string& r : replaced) fs::remove(copy + "/" + r);
-    return copy;
 }
 
 std::string file_bytes(const std::string& path) {
@@ -293,7 +271,7 @@ TEST(capture, damaged_assets_are_named_and_the_show_goes_on_where_it_can) {
     fs::remove_all(frames);
     const child_result fatal = run_child(copy, {program, "--capture", frames, "--size", "64x36", "--to", "0.1"});
     EXPECT_EQ(fatal.exit_code, 1) << fatal.output;
-    EXPECT_NE(fatal.output.find("textures/bg08.jpg: not a decodable JPEG (cut short or damaged)\nJpg !: textures/bg08.jpg"),
+    EXPECT_NE(fatal.output.find("textures/bg08.jpg: not a decodable JPEG: Premature end of JPEG file\nJpg !: textures/bg08.jpg"),
               std::string::npos) << fatal.output;
     fs::remove_all(copy);
 }

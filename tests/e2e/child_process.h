@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,4 +57,28 @@ inline std::string make_temp_folder(const char* tag) {
     buf.push_back('\0');
     const char* made = ::mkdtemp(buf.data());
     return made ? made : "";
+}
+
+// A copy of the build's run directory made of links to the real files, with the folders that
+// hold `replaced` (paths relative to it) made real so that those files can be written over; the
+// replaced files themselves are left out for the test to put in.
+inline std::string run_dir_copy(const char* tag, const std::vector<std::string>& replaced) {
+    namespace fs = std::filesystem;
+    const std::string run_dir = TALVERA_RUN_DIR;
+    const std::string copy = make_temp_folder(tag);
+    std::set<std::string> own;
+    for (const std::string& r : replaced) own.insert(r.substr(0, r.find('/')));
+    for (const auto& entry : fs::directory_iterator(run_dir)) {
+        if (!entry.is_directory()) continue;
+        const std::string name = entry.path().filename().string();
+        if (!own.count(name)) {
+            fs::create_directory_symlink(entry.path(), copy + "/" + name);
+            continue;
+        }
+        fs::create_directory(copy + "/" + name);
+        for (const auto& file : fs::directory_iterator(entry.path()))
+            fs::create_symlink(file.path(), copy + "/" + name + "/" + file.path().filename().string());
+    }
+    for (const std::string& r : replaced) fs::remove(copy + "/" + r);
+    return copy;
 }

@@ -235,8 +235,8 @@ TEST(game_sound, without_a_sound_device_the_game_ends_with_1_after_the_message) 
     const child_result r = run_child(run_dir, {"env", "SDL_AUDIODRIVER=no_such_audio_driver", "TALVERA_UNATTENDED=1",
                                                program, "--game", "--no-launcher", "--size", "160x90"});
     EXPECT_EQ(r.exit_code, 1) << r.output;
-    EXPECT_NE(r.output.find("Talvera: Problem initializing FMod. \nProgram will now exit.\n"), std::string::npos)
-        << r.output;
+    EXPECT_NE(r.output.find("Talvera: The sound device could not be opened ("), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("); --mute plays without sound.\n"), std::string::npos) << r.output;
 }
 
 // In real time with sound: the game outlives the show's 401 s (the clock runs 200 times fast)

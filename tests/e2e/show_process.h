@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,16 +50,19 @@ inline std::string command_output(const std::string& command) {
 inline void sleep_seconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
 // A copy of the build's run directory: every entry linked, except the music folder, which gets
-// a soundtrack of the given length written here (none when soundtrack_seconds is 0).
+// a soundtrack of the given length written here (none when soundtrack_seconds is 0; the build's
+// own music, linked, when it is the_shows_music).
+constexpr double the_shows_music = -1;
 class run_directory {
 public:
     explicit run_directory(double soundtrack_seconds) {
         path_ = fs::temp_directory_path() / ("talvera_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
         fs::remove_all(path_);
-        fs::create_directories(path_ / "music");
+        if (soundtrack_seconds >= 0) fs::create_directories(path_ / "music");
+        else fs::create_directories(path_);
         for (const auto& entry : fs::directory_iterator(TALVERA_RUN_DIR)) {
             const std::string name = entry.path().filename().string();
-            if (name == "music" || name == "talvera") continue;
+            if ((name == "music" && soundtrack_seconds >= 0) || name == "talvera") continue;
             fs::create_symlink(entry.path(), path_ / name);
         }
         if (soundtrack_seconds > 0)
@@ -85,6 +89,7 @@ public:
     show_process(const fs::path& dir, const std::vector<std::string>& args,
                  const std::map<std::string, std::string>& env = {}) {
         stderr_path_ = dir / "stderr.txt";
+        stdout_path_ = dir / "stdout.txt";
         // One show window at a time on a display: test programs may run side by side, and every
         // show window opens at the same place.
         const char* display = std::getenv("DISPLAY");
@@ -102,8 +107,8 @@ public:
             }
             const int fd = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd >= 0) dup2(fd, 2);
-            const int null_fd = open("/dev/null", O_WRONLY);
-            if (null_fd >= 0) dup2(null_fd, 1);
+            const int out_fd = open(stdout_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out_fd >= 0) dup2(out_fd, 1);
             std::vector<char*> argv;
             std::string binary = TALVERA_BINARY;
             argv.push_back(binary.data());
@@ -172,6 +177,10 @@ public:
         std::ifstream in(stderr_path_);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    std::string standard_output() const {
+        std::ifstream in(stdout_path_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     // The X window id of the show's window once it is on screen (only then can it take the
     // keyboard focus or the pointer's clicks), 0 if that does not happen in time.
     unsigned long find_window(double timeout_seconds) {
@@ -204,6 +213,7 @@ private:
     bool exited_ = false;
     int status_ = 0;
     fs::path stderr_path_;
+    fs::path stdout_path_;
 };
 
 // What a window manager sends when the user clicks the close box. Xlib is opened at run time so
@@ -302,6 +312,174 @@ private:
     Window window_ = 0;
     Atom clipboard_ = None, utf8_ = None, property_ = None;
 };
+
+// A window manager on the test's display for as long as this lives, as every desktop has one:
+// full screen is the window manager's to grant (the window asks it through _NET_WM_STATE), and
+// without one the X server leaves a window as it is. Openbox, started in a process group of its
+// own; ok() once it has announced itself on the root window.
+class window_manager {
+public:
+    window_manager() {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setpgid(0, 0);
+            const int null_fd = open("/dev/null", O_WRONLY);
+            if (null_fd >= 0) {
+                dup2(null_fd, 1);
+                dup2(null_fd, 2);
+            }
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid_ < 0) return;
+        setpgid(pid_, pid_);
+        Display* d = nullptr;
+        for (int attempt = 0; attempt < 50 && !d; ++attempt) {
+            if (attempt > 0) sleep_seconds(0.2);
+            d = XOpenDisplay(nullptr);
+        }
+        if (!d) return;
+        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int i = 0; i < 200 && !ok_; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                   &after, &data) == Success &&
+                type == XA_WINDOW && count == 1)
+                ok_ = true;
+            if (data) XFree(data);
+            if (!ok_) sleep_seconds(0.05);
+        }
+        XCloseDisplay(d);
+    }
+    ~window_manager() {
+        if (pid_ <= 0) return;
+        kill(-pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ok_ = false;
+};
+
+// Key presses and clicks shorter than any frame: the press and the release reach the X server
+// in one batch of requests (XTest, opened at run time), so the program finds both in its queue
+// when it next looks, between two frames. Keys go to the window with the keyboard focus, clicks
+// to the window under the pointer.
+class x_taps {
+public:
+    x_taps() {
+        xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
+        if (xtst_) {
+            fake_key_ = reinterpret_cast<fake_key_fn>(dlsym(xtst_, "XTestFakeKeyEvent"));
+            fake_button_ = reinterpret_cast<fake_button_fn>(dlsym(xtst_, "XTestFakeButtonEvent"));
+        }
+        for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
+            if (attempt > 0) sleep_seconds(0.2);
+            display_ = XOpenDisplay(nullptr);
+        }
+    }
+    ~x_taps() {
+        if (display_) XCloseDisplay(display_);
+        if (xtst_) dlclose(xtst_);
+    }
+    bool ok() const { return display_ && fake_key_ && fake_button_; }
+    // A key by its X name ("Escape", "space", "period", "F12").
+    void key(const char* name) {
+        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(name));
+        fake_key_(display_, code, True, 0);
+        fake_key_(display_, code, False, 0);
+        XSync(display_, False);
+    }
+    // `count` clicks of a button (1 left, 2 middle, 3 right), all in one batch.
+    void clicks(unsigned button, int count) {
+        for (int i = 0; i < count; ++i) {
+            fake_button_(display_, button, True, 0);
+            fake_button_(display_, button, False, 0);
+        }
+        XSync(display_, False);
+    }
+
+private:
+    using fake_key_fn = int (*)(Display*, unsigned, Bool, unsigned long);
+    using fake_button_fn = int (*)(Display*, unsigned, Bool, unsigned long);
+    void* xtst_ = nullptr;
+    fake_key_fn fake_key_ = nullptr;
+    fake_button_fn fake_button_ = nullptr;
+    Display* display_ = nullptr;
+};
+
+// Where a window is on the screen and how large, from xdotool; zeros when it cannot say.
+struct window_box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+inline window_box window_geometry(unsigned long window) {
+    window_box box;
+    const std::string out = command_output("xdotool getwindowgeometry --shell " + std::to_string(window) + " 2>/dev/null");
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X") box.x = value;
+        if (key == "Y") box.y = value;
+        if (key == "WIDTH") box.width = value;
+        if (key == "HEIGHT") box.height = value;
+    }
+    return box;
+}
+// The screen's size.
+inline window_box screen_size() {
+    window_box box;
+    std::istringstream(command_output("xdotool getdisplaygeometry 2>/dev/null")) >> box.width >> box.height;
+    return box;
+}
+
+// One picture of a part of the screen, RGB rows from the top, through ffmpeg's X11 grabber;
+// empty when it fails.
+inline std::vector<unsigned char> grab_screen(const window_box& box) {
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ":0";
+    const std::string cmd = "ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -video_size " +
+                            std::to_string(box.width) + "x" + std::to_string(box.height) + " -i '" + display + "+" +
+                            std::to_string(box.x) + "," + std::to_string(box.y) +
+                            "' -frames:v 1 -f rawvideo -pix_fmt rgb24 pipe:1 2>/dev/null";
+    std::vector<unsigned char> rgb;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        unsigned char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) rgb.insert(rgb.end(), buf, buf + n);
+        pclose(p);
+    }
+    if (rgb.size() != size_t(box.width) * size_t(box.height) * 3) rgb.clear();
+    return rgb;
+}
+
+// One line of a real-time run's --frame-times file.
+struct shown_frame {
+    long frame = 0;
+    double clock = 0;
+    std::string scene;
+    double milliseconds = 0;
+    double music = -1;
+};
+inline std::vector<shown_frame> read_shown_frames(const fs::path& file) {
+    std::vector<shown_frame> frames;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        shown_frame f;
+        if (fields >> f.frame >> f.clock >> f.scene >> f.milliseconds >> f.music) frames.push_back(f);
+    }
+    return frames;
+}
 
 // Samples the screen's colour at one point several times a second with ffmpeg's X11 grabber,
 // on a thread, until stop().

@@ -88,8 +88,11 @@ TEST_F(show_run, no_sound_device_ends_with_1) {
     show_process show(dir.path(), {"--no-launcher", "--size", "320x180"},
                       {{"SDL_AUDIODRIVER", "no_such_audio_driver"}});
     EXPECT_EQ(show.wait(load_timeout), 1);
-    EXPECT_NE(show.error_output().find("Talvera: Problem initializing FMod. \nProgram will now exit.\n"),
-              std::string::npos)
+    // The sound layer's reason, and how to play without sound.
+    EXPECT_NE(show.error_output().find("Talvera: The sound device could not be opened ("), std::string::npos)
+        << show.error_output();
+    EXPECT_NE(show.error_output().find("no_such_audio_driver"), std::string::npos) << show.error_output();
+    EXPECT_NE(show.error_output().find("); --mute plays without sound.\n"), std::string::npos)
         << show.error_output();
 }
 
@@ -97,7 +100,8 @@ TEST_F(show_run, missing_soundtrack_ends_with_1) {
     run_directory dir(0.0);
     show_process show(dir.path(), {"--no-launcher", "--size", "320x180"});
     EXPECT_EQ(show.wait(load_timeout), 1);
-    EXPECT_NE(show.error_output().find("Talvera: Problem initializing FMod. \nNo sound file.\n"),
+    EXPECT_NE(show.error_output().find("Talvera: Cannot play music//Ferlam and Nostrup - Calvenrode.mp3: cannot be "
+                                       "opened: No such file or directory; --mute plays without sound.\n"),
               std::string::npos)
         << show.error_output();
 }

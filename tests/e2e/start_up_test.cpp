@@ -45,7 +45,8 @@ int64_t fake_counter_frequency() { return ticks_per_second; }
 int64_t played_at = -1;
 int dummy_sample = 0;
 bool fake_sound_init(int, int, int) { return true; }
-sound_sample* fake_sample_load(int, const char*, uint32_t, int, int) {
+const char* fake_init_problem() { return "no fake device"; }
+sound_sample* fake_sample_load(const char*, std::string&) {
     return reinterpret_cast<sound_sample*>(&dummy_sample);
 }
 bool fake_sample_set_mode(sound_sample*, uint32_t) { return true; }
@@ -162,9 +163,9 @@ protected:
         if (!std::getenv("DISPLAY")) return;
         ASSERT_EQ(::chdir(TALVERA_RUN_DIR), 0);
         g_clock_services = clock_services{fake_counter, fake_counter_frequency, fake_sound_init,
-                                          fake_sample_load, fake_sample_set_mode, fake_sample_length,
+                                          fake_init_problem, fake_sample_load, fake_sample_set_mode, fake_sample_length,
                                           fake_play, fake_set_position, fake_get_position,
-                                          fake_get_frequency, fake_set_volume, fake_sound_close};
+                                          fake_get_frequency, fake_set_volume, fake_sound_close, nullptr};
         g_config.soundtrack = true;
         g_screen.window_width = g_screen.render_width = W;
         g_screen.window_height = g_screen.render_height = H;
@@ -234,7 +235,8 @@ TEST_F(start_up_test, the_loading_picture_is_on_screen_before_any_scene_loads) {
             return n ? sum / n : 0;
         }
     } picture;
-    ASSERT_EQ(jpeg_decode_file("textures/theloader.jpg", picture.cols, picture.rows, picture.rgb), jpeg_status::ok);
+    std::string problem;
+    ASSERT_EQ(jpeg_decode_file("textures/theloader.jpg", picture.cols, picture.rows, picture.rgb, problem), jpeg_status::ok) << problem;
     flip_rows(picture.rgb.data(), picture.cols * 3, picture.rows);
     const double half = 3.3 / (5.0 * std::tan(32.5 * M_PI / 180.0)) * H / 2.0;  // pixels
     const double cx = W / 2.0, cy = H / 2.0;

@@ -42,7 +42,7 @@ TEST_F(gl_test, every_effect_file_is_assembled_and_compiles_for_its_stage) {
         EXPECT_EQ(text.str().find("#include"), std::string::npos) << name;
         testing::internal::CaptureStdout();
         const uint32_t program = shader_program_create(
-            file.c_str(), stage == effect_stage::vertex ? shader_stage::vertex : shader_stage::fragment);
+            file.c_str(), text.str(), stage == effect_stage::vertex ? shader_stage::vertex : shader_stage::fragment);
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(shader_program_valid(program)) << name << "\n" << log;
     }

@@ -33,7 +33,7 @@ protected:
     }
 
     static uint32_t make(const char* name, const char* source, shader_stage stage) {
-        return shader_program_create(write_shader_file(name, source).c_str(), stage);
+        return shader_program_create(name, source, stage);
     }
 
     static std::array<unsigned char, 4> pixel(int x, int y) {
@@ -231,9 +231,10 @@ TEST_F(shader_runtime_test, samplers_have_units_of_their_own_and_bind_when_enabl
 }
 
 TEST_F(shader_runtime_test, a_program_that_does_not_compile_prints_its_log_and_draws_nothing) {
-    std::string file = write_shader_file("broken.frag", "#version 120\nvoid main() { gl_FragColor = vec4(1.0) }\n");
+    const std::string file = "broken.frag";
     testing::internal::CaptureStdout();
-    uint32_t broken = shader_program_create(file.c_str(), shader_stage::fragment);
+    uint32_t broken = shader_program_create(file.c_str(), "#version 120\nvoid main() { gl_FragColor = vec4(1.0) }\n",
+                                            shader_stage::fragment);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(broken, 0u);
     EXPECT_FALSE(shader_program_valid(broken));
@@ -247,14 +248,6 @@ TEST_F(shader_runtime_test, a_program_that_does_not_compile_prints_its_log_and_d
     glColor3f(1, 1, 1);
     draw_full_screen_quad();
     EXPECT_EQ(pixel(32, 32)[0], 0);
-
-    // A missing file is treated the same way at this level (the effect loader ends the program
-    // before it gets here).
-    testing::internal::CaptureStdout();
-    uint32_t missing = shader_program_create("/nonexistent/effect.cpp", shader_stage::vertex);
-    out = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(shader_program_valid(missing));
-    EXPECT_NE(out.find("/nonexistent/effect.cpp"), std::string::npos) << out;
 }
 
 }  // namespace

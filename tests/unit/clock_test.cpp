@@ -163,11 +163,16 @@ TEST_F(clock_test, soundtrack_failures_end_the_process) {
         const char* message;
     };
     const failure_case cases[] = {
-        {false, true, 1, "", "Talvera: Problem initializing FMod. \nProgram will now exit.\n"},
-        // A show without its soundtrack has failed, whatever the message says; the box does not
-        // name the file, the line before it does.
-        {true, false, 1, "music//Ferlam and Nostrup - Calvenrode.mp3: ",
-         "Talvera: Problem initializing FMod. \nNo sound file.\n"},
+        // The sound layer's reason, and the way to play without a device.
+        {false, true, 1, "",
+         "Talvera: The sound device could not be opened (the fake device refuses); --mute plays "
+         "without sound.\n"},
+        // A show without its soundtrack has failed: the file and the decoder's reason, on
+        // standard error and in the box.
+        {true, false, 1,
+         "music//Ferlam and Nostrup - Calvenrode.mp3: cut short: the fake sample ends early\n",
+         "Talvera: Cannot play music//Ferlam and Nostrup - Calvenrode.mp3: cut short: the fake "
+         "sample ends early; --mute plays without sound.\n"},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.message);

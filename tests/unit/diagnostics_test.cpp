@@ -69,6 +69,31 @@ TEST_F(asset_report, images_and_models_are_listed_sorted_and_copied_once) {
     fs::remove_all(dir);
 }
 
+// A loaded file's name that leaves the run directory is listed but never copied: its copy
+// would land outside the copy folder.
+TEST_F(asset_report, a_name_that_leaves_the_run_directory_is_not_copied) {
+    const fs::path dir = fs::path(testing::TempDir()) / "talvera_report_escape";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "run/meshes");
+    std::ofstream(dir / "outside.JPG") << "not ours";
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir / "run");
+    asset_list_append("meshes/../../outside.JPG", 100000, 8, 8, asset_kind_image);
+    asset_list_append((dir / "outside.JPG").string(), 100001, 8, 8, asset_kind_image);
+    std::ostringstream out;
+    asset_report_write(out, 0, "diagnostics/brisel/");
+    fs::current_path(cwd);
+    EXPECT_NE(out.str().find("Name  : meshes/../../outside.JPG"), std::string::npos) << out.str();
+    // Neither beside the run directory nor anywhere under it.
+    EXPECT_FALSE(fs::exists(dir / "run/diagnostics/outside.JPG"));
+    EXPECT_FALSE(fs::exists(dir / "run/diagnostics/brisel/meshes"));
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) ++files;
+    EXPECT_EQ(files, 1) << "only outside.JPG itself";
+    fs::remove_all(dir);
+}
+
 TEST(frame_log, planned_length_rates_and_the_end_of_the_log) {
     open_frame_log("unused", 240);
     ASSERT_EQ(g_frame_log.samples.size(), 2400u);

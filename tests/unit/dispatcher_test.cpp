@@ -168,14 +168,6 @@ TEST_F(dispatcher_test, escape_while_minimised_starts_the_fade_without_advancing
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(dispatcher_test, f1_lasts_one_idle_pass) {
-    g_config.music_sync = false;
-    key_down[0x70] = 1;
-    fake.advance(0.01);
-    idle_pass();
-    EXPECT_EQ(key_down[0x70], 0);
-}
-
 TEST_F(dispatcher_test, start_jump_moves_clock_and_music_on_the_first_frame_only) {
     struct jump_case {
         int word;
@@ -205,6 +197,22 @@ TEST_F(dispatcher_test, start_jump_moves_clock_and_music_on_the_first_frame_only
         EXPECT_DOUBLE_EQ(demo_clock, c.clock);
         EXPECT_EQ(fake.positions_set.size(), c.music_moved ? 1u : 0u);
     }
+}
+
+// What SIGINT and SIGTERM do to a show: leave as the end of the fade does (records to the
+// clipboard, the sound closed) at once, with the signal's exit code; nothing once it is ending.
+TEST_F(dispatcher_test, leaving_at_once_is_the_end_of_the_fade_without_the_fade) {
+    debug_text = "Cam :1,2,3  \n";
+    demo_clock = 100.0;
+    leave_show(143);
+    EXPECT_EQ(ended_code(), 143);
+    ASSERT_EQ(fake.clipboard.size(), 1u);
+    EXPECT_EQ(fake.clipboard[0], "Cam :1,2,3  \n");
+    EXPECT_EQ(fake.calls.back(), "close");
+    EXPECT_TRUE(fake.volumes.empty()) << "no fade";
+    leave_show(130);
+    EXPECT_EQ(ended_code(), 143);
+    EXPECT_EQ(fake.clipboard.size(), 1u);
 }
 
 TEST_F(dispatcher_test, closing_the_window_posts_quit_without_clipboard) {

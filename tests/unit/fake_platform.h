@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player.h"
 #include "app/shell.h"
 #include "base/process_end.h"
 #include "base/show_config.h"
@@ -28,6 +29,7 @@ struct fake_platform {
     int frequency = 44100;       // channel 0; 0 once it has stopped
     uint32_t length = 0;         // the sample's length, frames
     int volume = 255;            // last volume set on every channel
+    bool paused = false;         // the sound layer is paused
     std::vector<int> volumes;    // every volume set with -3
     std::vector<std::pair<int, uint32_t>> positions_set;
     std::vector<std::string> calls;
@@ -55,11 +57,14 @@ inline clock_services fake_clock_services() {
         ++current_fake()->sound_calls;
         return current_fake()->init_ok;
     };
-    s.sample_load = [](int, const char* name, uint32_t, int, int) -> sound_sample* {
+    s.init_problem = [] { return "the fake device refuses"; };
+    s.sample_load = [](const char* name, std::string& problem) -> sound_sample* {
         current_fake()->calls.push_back(std::string("load ") + name);
         ++current_fake()->sound_calls;
         static int token;
-        return current_fake()->load_ok ? reinterpret_cast<sound_sample*>(&token) : nullptr;
+        if (current_fake()->load_ok) return reinterpret_cast<sound_sample*>(&token);
+        problem = "cut short: the fake sample ends early";
+        return nullptr;
     };
     s.sample_set_mode = [](sound_sample*, uint32_t mode) {
         current_fake()->calls.push_back("mode " + std::to_string(mode));
@@ -96,6 +101,10 @@ inline clock_services fake_clock_services() {
             current_fake()->volumes.push_back(volume);
         }
         return true;
+    };
+    s.pause = [](bool paused) {
+        current_fake()->calls.push_back(paused ? "pause" : "resume");
+        current_fake()->paused = paused;
     };
     s.sound_close = [] {
         current_fake()->calls.push_back("close");
@@ -134,6 +143,8 @@ protected:
         scene_carry = 0;
         debug_text.clear();
         for (auto& k : key_down) k = 0;
+        for (auto& k : key_presses) k = 0;
+        g_player = player_state{};
         for (auto& s : scene_slots) s = nullptr;
     }
     void TearDown() override {

@@ -109,6 +109,67 @@ TEST(game_input, every_fire_control_fires_and_the_right_button_refills) {
     EXPECT_FALSE(game_controls_sample(steering, right, 0.01).fire);
 }
 
+// Presses are counted between frames by the window procedure; the frame sees how many there
+// were and whether the button is still down.
+TEST(game_input, every_press_fires_even_when_it_ends_between_two_frames) {
+    struct frame_devices {
+        bool held;
+        int presses;
+    };
+    struct press_case {
+        const char* name;
+        std::vector<frame_devices> frames;
+        const char* fire;  // the fire control per frame
+    };
+    const press_case cases[] = {
+        {"a held button fires from its press until its release", {{true, 1}, {true, 0}, {true, 0}, {false, 0}}, "1110"},
+        {"a tap between two frames", {{false, 1}, {false, 0}}, "10"},
+        {"two taps between the same two frames", {{false, 2}, {false, 0}, {false, 0}, {false, 0}}, "1010"},
+        {"taps in two frames in a row", {{false, 1}, {false, 1}, {false, 0}}, "101"},
+        {"let go and pressed again while held", {{true, 1}, {true, 0}, {true, 1}, {true, 0}}, "1101"},
+        {"a tap, then a hold", {{true, 2}, {true, 0}, {true, 0}, {true, 0}}, "1011"},
+    };
+    for (const press_case& c : cases) {
+        game_steering steering;
+        std::string fire;
+        for (const frame_devices& f : c.frames) {
+            game_devices d;
+            d.mouse_left = f.held;
+            d.fire_presses = f.presses;
+            fire += game_controls_sample(steering, d, 0.1).fire ? '1' : '0';
+        }
+        EXPECT_EQ(fire, c.fire) << c.name;
+    }
+}
+
+// Six clicks that all land between the same two frames: the rules shoot six times.
+TEST(game_input, six_clicks_between_two_frames_shoot_six_volleys) {
+    game_steering steering;
+    game_state state;
+    game_sounds sounds;
+    int volleys = 0;
+    for (int k = 0; k < 60; ++k) {
+        game_devices d;
+        if (k == 30) d.fire_presses = 6;  // after a second, when the first shot is ready
+        const game_controls c = game_controls_sample(steering, d, 1.0 / 30);
+        frame_state fs;
+        game_controls_to_frame(c, 1280, 720, fs);
+        double dt = 1.0 / 30;
+        game_frame(state, game_frame_input_from(fs, fs, 1280, 720), &dt, sounds);
+        if (state.fired) ++volleys;
+    }
+    EXPECT_EQ(volleys, 6);
+}
+
+TEST(game_input, a_right_click_between_two_frames_refills) {
+    game_steering steering;
+    game_devices d;
+    d.refill_presses = 1;
+    EXPECT_TRUE(game_controls_sample(steering, d, 0.01).refill);
+    d.refill_presses = 0;
+    EXPECT_FALSE(game_controls_sample(steering, d, 0.01).refill);
+}
+
 TEST(game_input, a_recording_reads_back_the_exact_steps_and_controls) {
     std::string text = game_input_header_line();
     std::vector<game_input_frame> written;
@@ -166,7 +227,7 @@ TEST(game_input, a_bad_recording_is_refused_naming_the_file_and_line) {
     std::vector<game_input_frame> frames;
     std::string error;
     EXPECT_FALSE(game_input_read("/nonexistent/run.txt", frames, error));
-    EXPECT_EQ(error, "/nonexistent/run.txt: cannot be opened");
+    EXPECT_EQ(error, "/nonexistent/run.txt: cannot be opened: No such file or directory");
     // Windows line ends are read like Unix ones.
     EXPECT_TRUE(game_input_parse(std::string(game_input_header) + "\r\n0.1 0.5 0 1 0\r\n", "run.txt", frames, error))
         << error;

@@ -3,6 +3,10 @@
 // signs' lines and the score display.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "base/helicopter_layout.h"
@@ -93,17 +97,38 @@ TEST(game_records, sign_lines) {
     }
 }
 
-// "Score" and "Life" with the score's integer part and the energy in percent.
+// "Score" and "Life" with the score's integer part and the energy in percent; each number is
+// drawn black at the eight places around its own first and in its dark red last, on top.
 TEST(game_records, score_and_life_texts) {
     game_state state;
     state.score = 1234.9;
     state.energy = 0.456;
     const std::vector<text_record> texts = game_score_texts(state);
-    ASSERT_EQ(texts.size(), 4u);
+    ASSERT_EQ(texts.size(), 20u);
     EXPECT_EQ(texts[0].text, "Score ");
-    EXPECT_EQ(texts[1].text, "1234");
-    EXPECT_EQ(texts[2].text, "Life ");
-    EXPECT_EQ(texts[3].text, "45");
+    EXPECT_EQ(texts[10].text, "Life ");
+    const struct {
+        size_t first;
+        const char* digits;
+    } numbers[] = {{1, "1234"}, {11, "45"}};
+    for (const auto& n : numbers) {
+        const text_record& top = texts[n.first + 8];
+        EXPECT_EQ(top.text, n.digits);
+        EXPECT_EQ(top.colour[0], 0.2f);
+        EXPECT_EQ(top.colour[1], 0.1f);
+        std::set<std::pair<int, int>> rim;
+        for (size_t i = n.first; i < n.first + 8; ++i) {
+            const text_record& r = texts[i];
+            EXPECT_EQ(r.text, n.digits) << i;
+            EXPECT_EQ(r.colour[0] + r.colour[1] + r.colour[2], 0.0f) << i;
+            const int dx = int(std::lround((r.place.steps[1].a - top.place.steps[1].a) / 0.045f));
+            const int dy = int(std::lround((r.place.steps[1].b - top.place.steps[1].b) / 0.045f));
+            EXPECT_LE(std::max(std::abs(dx), std::abs(dy)), 1) << i;
+            rim.emplace(dx, dy);
+        }
+        EXPECT_EQ(rim.size(), 8u);
+        EXPECT_EQ(rim.count({0, 0}), 0u);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/asset_check.h"
 #include "base/asset_list.h"
+#include "base/process_end.h"
 #include "render/model_import.h"
 #include "render/render_context.h"
 #include "render_fixtures.h"
@@ -207,6 +212,60 @@ TEST_F(model_import, entries_share_the_first_index_of_a_map_name_and_maps_withou
     // No texture was loaded (no GL context here, and none of the names holds "JPG").
     for (int32_t k = 0; k < 100; ++k) EXPECT_EQ(texture_name(*ctx, 100000 + 100 * 1000 + k), 0u);
     EXPECT_EQ(asset_list.size(), 1u);
+}
+
+// Names a model stores for its maps, written by whoever made it: each must name a file in
+// meshes/. A path is refused by name, in the show (which then ends, as for a missing map) and in
+// the asset check, before anything is opened: the pictures put where the paths lead would decode
+// if they were read. A name in meshes/ that is a pipe is refused by the reader, without a hang.
+TEST_F(model_import, map_names_that_are_paths_are_refused_by_name_and_nothing_outside_is_read) {
+    ::setenv("TALVERA_UNATTENDED", "1", 1);
+    const std::string run = dir.file("run");
+    ASSERT_EQ(::mkdir(run.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((run + "/meshes").c_str(), 0755), 0);
+    const std::vector<unsigned char> picture = noisy_rgb(8, 8);
+    write_jpeg(run + "/OUTSIDE.JPG", 8, 8, picture);
+    write_jpeg(dir.file("ABS.JPG"), 8, 8, picture);
+    write_jpeg(run + "/meshes/GOOD.JPG", 8, 8, picture);
+    ASSERT_EQ(::mkfifo((run + "/meshes/PIPE.JPG").c_str(), 0644), 0);
+    const std::string absolute = dir.file("ABS.JPG");
+    ASSERT_LT(absolute.size(), 64u) << "a 3DS map name holds at most 63 characters";
+
+    const struct {
+        const char* what;
+        std::string colour, second;
+        std::string says;  // in the show's line and in the check's
+    } cases[] = {
+        {"climbs out of meshes/", "../OUTSIDE.JPG", "", "\"../OUTSIDE.JPG\" is a path"},
+        {"an absolute path", absolute, "", "\"" + absolute + "\" is a path"},
+        {"a Windows path", "..\\OUTSIDE.JPG", "", "\"..\\OUTSIDE.JPG\" is a path"},
+        {"a second map that climbs out", "GOOD.JPG", "../OUTSIDE.JPG", "\"../OUTSIDE.JPG\" is a path"},
+        {"a pipe in meshes/", "PIPE.JPG", "", "meshes/PIPE.JPG: is a named pipe, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model_fixture f;
+        f.add_material("HOSTILE", c.colour.c_str(), c.second.c_str());
+        f.add_quad("BOX", "HOSTILE");
+        f.save(run + "/meshes/hostile.3ds");
+
+        std::string detail;
+        EXPECT_FALSE(check_asset(run, asset_entry{"meshes/hostile.3ds", asset_kind::model_3ds}, detail));
+        EXPECT_NE(detail.find(c.says), std::string::npos) << detail;
+
+        const working_dir inside(run);
+        g_process_end = process_end_state{};
+        asset_list.clear();
+        testing::internal::CaptureStderr();
+        import_3ds_model(*ctx, 9, 1.0, "meshes/hostile.3ds");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(g_process_end.requested);
+        EXPECT_EQ(g_process_end.exit_code, exit_code_failure);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(asset_list.size(), 1u) << "only the model itself was loaded";
+        for (int32_t k = 0; k < 100; ++k) EXPECT_EQ(texture_name(*ctx, 100000 + 100 * 9 + k), 0u);
+    }
+    g_process_end = process_end_state{};
 }
 
 TEST_F(model_import, a_two_key_track_interpolates_and_loops) {

@@ -108,6 +108,20 @@ std::vector<obj_case> obj_cases() {
          {{{1, 2, 3, 3}}}, 0},
         {"index too large for an integer", "o a\n" + three_vertices + "vn 0 0 1\nf 99999999999/1 2/1 3/1\n",
          obj_read_result::stopped, {}, 0},
+        // Corners of another form ("f 1 2 3") are never paired across line ends into faces that
+        // the file does not have, with or without a line end after the last line.
+        {"plain indices stop at the first face", "o a\n" + three_vertices + "vn 0 0 1\nf 1 2 3\nf 3 2 1\nf 1 2 3",
+         obj_read_result::stopped, {}, 0},
+        {"plain indices after a good face stop that object",
+         "o a\n" + three_vertices + "vn 0 0 1\nf 1/1 2/1 3/1\nf 12 23 31\nf 1 2 3", obj_read_result::stopped,
+         {}, 0},
+        {"a face line that goes on after four corners",
+         "o a\n" + three_vertices + "vn 0 0 1\nf 1/1 2/1 3/1 1/1 2/1\n", obj_read_result::stopped, {}, 0},
+        {"a face's corners on two lines", "o a\n" + three_vertices + "vn 0 0 1\nf 1/1 2/1\n3/1\n",
+         obj_read_result::stopped, {}, 0},
+        {"CRLF line ends", "o a\r\n" + std::string("v 1 10 100\r\nv 2 20 200\r\nv 3 30 300\r\n") +
+                               "vn 0 0 1\r\nf 1/1 2/1 3/1\r\nf 3/1 2/1 1/1",
+         obj_read_result::complete, {{{1, 2, 3, 3}, {3, 2, 1, 1}}}, 0},
     };
 }
 
@@ -236,6 +250,24 @@ TEST(obj_reader, read_names_a_truncated_file_and_the_line_where_it_ended) {
     EXPECT_EQ(groups.size(), 1u);
     EXPECT_EQ(err, path + ": truncated: the file ends at line 9 inside an object, after its vertices, "
                           "before its first face; kept 1 object(s)\n");
+}
+
+// Text the reader finds no object in is left out with a line in the show, as the check says it:
+// a file without vertices, or one in UTF-16 (every other byte zero).
+TEST(obj_reader, a_file_without_objects_is_named_in_the_show) {
+    const std::string text = "o a\n" + three_vertices + "vn 0 0 1\nf 1/1 2/1 3/1\n";
+    std::string utf16 = "\xff\xfe";
+    for (char c : text) utf16 += std::string(1, c) + '\0';
+    for (const auto& [name, content] : {std::pair<std::string, std::string>{"utf16.obj", utf16},
+                                        {"no_vertices.obj", "# just a comment\no empty\n"}}) {
+        const std::string path = write_temp(name, content);
+        std::vector<face_group> groups;
+        ::testing::internal::CaptureStderr();
+        obj_read(path.c_str(), groups);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(groups.empty()) << name;
+        EXPECT_EQ(err, path + ": " + obj_no_objects_text + "; the mesh is left out\n");
+    }
 }
 
 TEST(obj_reader, missing_file_gives_no_groups_and_a_message) {

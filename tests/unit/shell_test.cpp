@@ -6,6 +6,7 @@
 #include "app/launcher.h"
 #include "app/options.h"
 #include "app/shell.h"
+#include "base/input_state.h"
 #include "base/show_config.h"
 #include "platform/window.h"
 #include "render/render_context.h"
@@ -76,6 +77,56 @@ TEST(window_procedure, keys_buttons_and_activation) {
     EXPECT_TRUE(g_shell.window_active);
 }
 
+// A press is counted for its reader even when the release follows before anybody looked;
+// auto-repeats count only for the keys that move through the show.
+TEST(window_procedure, presses_are_counted_until_taken) {
+    for (auto& k : key_presses) k = 0;
+    g_shell = shell_state{};
+    struct press_case {
+        const char* name;
+        int key;
+        bool repeat, alt;
+        int counted_key;  // the key whose press it counts as, 0 for none
+    };
+    const press_case cases[] = {
+        {"escape", vk_escape, false, false, vk_escape},
+        {"space", vk_space, false, false, vk_space},
+        {"space repeating", vk_space, true, false, 0},
+        {"F12 repeating", vk_f12, true, false, 0},
+        {"right arrow repeating", vk_right, true, false, vk_right},
+        {"'.' repeating", vk_period, true, false, vk_period},
+        {"Alt+Enter", vk_return, false, true, vk_f11},
+        {"Enter", vk_return, false, false, vk_return},
+    };
+    for (const press_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_message m;
+        m.kind = window_message_kind::key_down;
+        m.key = c.key;
+        m.repeat = c.repeat;
+        m.alt = c.alt;
+        window_procedure(m);
+        m.kind = window_message_kind::key_up;
+        window_procedure(m);
+        EXPECT_EQ(key_down[c.key], 0);
+        for (int key = 0; key < 256; ++key) EXPECT_EQ(key_presses_take(key), c.counted_key != 0 && key == c.counted_key ? 1 : 0) << key;
+    }
+    window_message m;
+    for (int i = 0; i < 3; ++i) {
+        m.kind = window_message_kind::left_down;
+        window_procedure(m);
+        m.kind = window_message_kind::left_up;
+        window_procedure(m);
+    }
+    m.kind = window_message_kind::right_down;
+    window_procedure(m);
+    EXPECT_FALSE(g_shell.left_button);
+    EXPECT_EQ(presses_take(g_shell.left_presses), 3);
+    EXPECT_EQ(presses_take(g_shell.left_presses), 0);
+    EXPECT_EQ(presses_take(g_shell.right_presses), 1);
+    g_shell = shell_state{};
+}
+
 TEST(virtual_keys, sdl_keys_map_to_the_program_codes) {
     // SDL key codes: letters and digits are their ASCII characters, escape 27, F1 0x4000003A.
     struct key_case {
@@ -95,10 +146,10 @@ struct options_case {
 
 TEST(options, parse_and_apply) {
     const char* argv[] = {"talvera", "--no-launcher", "--size", "800x450", "--jump", "3",
-                          "--mute", "--game", "--fullscreen", "--speed", "4", "--no-antialias"};
+                          "--mute", "--game", "--fullscreen", "--speed", "4", "--no-antialias", "--loop"};
     command_line cl;
     std::string error;
-    ASSERT_TRUE(options_parse(12, argv, cl, error)) << error;
+    ASSERT_TRUE(options_parse(13, argv, cl, error)) << error;
     show_config config;
     options_apply_switches(cl, config);
     EXPECT_FALSE(config.show_dialog);
@@ -106,6 +157,7 @@ TEST(options, parse_and_apply) {
     EXPECT_FALSE(config.soundtrack);
     EXPECT_EQ(config.mode_word, -1);
     EXPECT_EQ(config.clock_speed, 4.0);
+    EXPECT_TRUE(config.loop);
     launcher_settings screen = launcher_default_settings();
     options_apply_screen(cl, screen);
     EXPECT_EQ(screen.window_width, 800);
@@ -127,7 +179,7 @@ TEST(options, parse_and_apply) {
     EXPECT_EQ(shipped.start_jump, -4);
     EXPECT_EQ(shipped.fade_rate, 2.5);
     EXPECT_FALSE(shipped.state_recording || shipped.state_loading || shipped.asset_report ||
-                 shipped.frame_log || shipped.defaults);
+                 shipped.frame_log || shipped.defaults || shipped.loop);
 }
 
 TEST(options, malformed_options_are_refused_by_name) {

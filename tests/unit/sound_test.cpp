@@ -1,6 +1,7 @@
 // The sound layer on SDL's dummy audio driver, which consumes sound in real time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "mp3_writer.h"
 #include "platform/sound.h"
+#include "sequence/clock.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +36,13 @@ protected:
         EXPECT_TRUE(write_tone_mp3(path, seconds, rate, channels));
         return path;
     }
+    // The file read and decoded as the program does it.
+    static sound_sample* load(const std::string& path) {
+        std::string problem;
+        sound_sample* s = sound_file_load(path.c_str(), problem);
+        EXPECT_TRUE(s) << path << ": " << problem;
+        return s;
+    }
     static void sleep_seconds(double s) {
         std::this_thread::sleep_for(std::chrono::duration<double>(s));
     }
@@ -47,7 +56,7 @@ TEST_F(sound_test, sample_has_the_length_and_rate_of_the_file) {
     const tone_case cases[] = {{1.0, 44100, 1}, {2.0, 22050, 2}, {0.5, 48000, 2}};
     for (const tone_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");
-        sound_sample* s = sound_sample_load(-1, tone("t.mp3", c.seconds, c.rate, c.channels).c_str(), 0x130, 0, 0);
+        sound_sample* s = load(tone("t.mp3", c.seconds, c.rate, c.channels));
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(sound_sample_get_length(s), uint32_t(c.seconds * c.rate));
         const int channel = sound_play(-1, s);
@@ -57,7 +66,7 @@ TEST_F(sound_test, sample_has_the_length_and_rate_of_the_file) {
 }
 
 TEST_F(sound_test, first_play_after_init_is_on_channel_0) {
-    sound_sample* s = sound_sample_load(-1, tone("a.mp3", 1.0, 44100, 1).c_str(), 0x130, 0, 0);
+    sound_sample* s = load(tone("a.mp3", 1.0, 44100, 1));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(sound_play(sound_free_channel, s), 0);
     EXPECT_EQ(sound_play(sound_free_channel, s), 1);
@@ -68,7 +77,7 @@ TEST_F(sound_test, first_play_after_init_is_on_channel_0) {
 }
 
 TEST_F(sound_test, position_follows_real_playback) {
-    sound_sample* s = sound_sample_load(-1, tone("b.mp3", 3.0, 44100, 2).c_str(), 0x130, 0, 0);
+    sound_sample* s = load(tone("b.mp3", 3.0, 44100, 2));
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(sound_sample_set_mode(s, sound_loop_off));
     ASSERT_EQ(sound_play(-1, s), 0);
@@ -91,7 +100,7 @@ TEST_F(sound_test, position_follows_real_playback) {
 }
 
 TEST_F(sound_test, looping_sample_repeats) {
-    sound_sample* s = sound_sample_load(-1, tone("c.mp3", 0.3, 44100, 1).c_str(), 0x130, 0, 0);
+    sound_sample* s = load(tone("c.mp3", 0.3, 44100, 1));
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(sound_sample_set_mode(s, sound_loop_normal));
     ASSERT_EQ(sound_play(-1, s), 0);
@@ -107,7 +116,7 @@ TEST_F(sound_test, looping_sample_repeats) {
 }
 
 TEST_F(sound_test, volume_of_one_or_every_channel) {
-    sound_sample* s = sound_sample_load(-1, tone("d.mp3", 1.0, 44100, 1).c_str(), 0x130, 0, 0);
+    sound_sample* s = load(tone("d.mp3", 1.0, 44100, 1));
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(sound_play(-1, s), i);
     ASSERT_TRUE(sound_set_volume(sound_all_channels, 100));
@@ -132,18 +141,67 @@ TEST_F(sound_test, unusable_files_give_a_null_sample) {
     };
     std::string garbage(20000, '\0');
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919u + 13u) >> 3);
-    const std::string cases[] = {
-        (dir / "missing.mp3").string(),
-        write("empty.mp3", ""),
-        write("text.mp3", "this is not an mp3 file\n"),
-        write("garbage.mp3", garbage),
-        write("truncated.mp3", bytes.substr(0, bytes.size() / 2)),
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {(dir / "missing.mp3").string(), "cannot be opened: No such file or directory"},
+        {write("empty.mp3", ""), "is empty"},
+        {write("text.mp3", "this is not an mp3 file\n"), "not an MP3 file"},
+        {write("garbage.mp3", garbage), "not an MP3 file"},
+        {write("truncated.mp3", bytes.substr(0, bytes.size() / 2)), "cut short"},
+        {write("truncated_later.mp3", bytes.substr(0, bytes.size() - 1000)), "cut short"},
     };
     testing::internal::CaptureStderr();
-    for (const std::string& path : cases)
-        EXPECT_EQ(sound_sample_load(-1, path.c_str(), 0x130, 0, 0), nullptr) << path;
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_EQ(sound_file_load(c.path.c_str(), problem), nullptr) << c.path;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << c.path << ": " << problem;
+    }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the decoder stays quiet
-    EXPECT_NE(sound_sample_load(-1, good.c_str(), 0x130, 0, 0), nullptr);
+    EXPECT_NE(load(good), nullptr);
+}
+
+// What tag writers and downloads leave after the last frame is left out with a line naming the
+// file, and the sound plays to its end as if the data were not there: the frames are the same.
+TEST_F(sound_test, data_after_the_last_frame_is_left_out_with_a_line) {
+    const std::string good = tone("whole.mp3", 1.0, 44100, 2);
+    const std::string bytes = [&] {
+        std::ifstream in(good, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    std::string junk(1024, '\0');
+    for (size_t i = 0; i < junk.size(); ++i) junk[i] = char((i * 2654435761u) >> 13);
+    // A run of bytes that a decoder hunting for the next frame takes for a header.
+    junk.replace(100, 4, "\xff\xfb\x90\x64");
+    const struct {
+        const char* name;
+        std::string tail;
+        const char* says;  // in the line
+    } cases[] = {
+        {"junk.mp3", junk, "1024 bytes after the last MP3 frame are not audio and are left out"},
+        {"id3v1.mp3", "TAG" + std::string(125, ' '), "(an ID3v1 tag) are left out"},
+        {"ape.mp3", "APETAGEX" + std::string(56, '\0'), "(an APE tag) are left out"},
+    };
+    int channels = 0;
+    sound_sample* whole = load(good);
+    ASSERT_NE(whole, nullptr);
+    const int16_t* expected = sound_sample_data(whole, &channels, nullptr);
+    const uint32_t frames = sound_sample_get_length(whole);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        std::ofstream(path, std::ios::binary) << bytes << c.tail;
+        testing::internal::CaptureStderr();
+        sound_sample* s = load(path);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        ASSERT_EQ(sound_sample_get_length(s), frames);
+        const int16_t* got = sound_sample_data(s, nullptr, nullptr);
+        EXPECT_TRUE(std::equal(got, got + size_t(frames) * size_t(channels), expected));
+    }
 }
 
 TEST_F(sound_test, calls_on_nothing_change_nothing) {

@@ -312,7 +312,8 @@ TEST(recorded_path, load_problems_are_named_on_standard_error) {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(recorded_path_load(rp, "meshes/no_such_file.sav"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "meshes/no_such_file.sav: cannot open the recorded path; the camera does not tremble\n");
+              "meshes/no_such_file.sav: cannot be opened: No such file or directory; the camera does "
+              "not tremble\n");
 }
 
 // Files too short to resample down must still load, whatever the smoothing can do with them.

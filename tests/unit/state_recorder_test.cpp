@@ -110,7 +110,7 @@ TEST(state_file, bad_files_give_an_empty_recording_and_say_why) {
         const char* text;
         const char* says;
     } cases[] = {
-        {"no count", "", "snapshot count"},
+        {"an empty file", "", "is empty"},
         {"a count that is not one", "two\n", "snapshot count"},
         {"an absurd count", "1000000000000\n\n\n1\n1\n0 1 0 ", "snapshot count"},
         {"a negative count", "-1\n", "snapshot count"},

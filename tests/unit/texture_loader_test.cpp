@@ -21,6 +21,31 @@ std::vector<uint8_t> grey_picture(int width, int height, uint8_t level) {
     return std::vector<uint8_t>(size_t(width) * size_t(height) * 3, level);
 }
 
+// A whole, flat CMYK JPEG, as print work leaves them.
+void write_cmyk_jpeg(const std::string& path, int width, int height) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(size_t(width) * 4, 100);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(f);
+}
+
 }  // namespace
 
 TEST(normal_map_filter, a_flat_picture_gives_the_straight_up_normal_everywhere) {
@@ -97,7 +122,8 @@ TEST_F(jpeg_decode, rows_come_out_bottom_first_and_grey_files_give_equal_channel
     write_jpeg(path, 16, 16, banded_rgb(16, 16, {{255, 0, 0}, {0, 0, 255}}));
     int32_t w = 0, h = 0;
     std::vector<uint8_t> rgb;
-    ASSERT_EQ(jpeg_decode_file(path, w, h, rgb), jpeg_status::ok);
+    std::string problem;
+    ASSERT_EQ(jpeg_decode_file(path, w, h, rgb, problem), jpeg_status::ok) << problem;
     ASSERT_EQ(w, 16);
     ASSERT_EQ(h, 16);
     ASSERT_EQ(rgb.size(), size_t(16 * 16 * 3));
@@ -132,7 +158,7 @@ TEST_F(jpeg_decode, rows_come_out_bottom_first_and_grey_files_give_equal_channel
         jpeg_destroy_compress(&c);
         std::fclose(f);
     }
-    ASSERT_EQ(jpeg_decode_file(grey, w, h, rgb), jpeg_status::ok);
+    ASSERT_EQ(jpeg_decode_file(grey, w, h, rgb, problem), jpeg_status::ok);
     for (size_t i = 0; i < rgb.size(); i += 3) {
         ASSERT_EQ(rgb[i], rgb[i + 1]);
         ASSERT_EQ(rgb[i], rgb[i + 2]);
@@ -155,19 +181,30 @@ TEST_F(jpeg_decode, missing_truncated_and_foreign_files_are_reported_not_fatal_h
     write_bytes(foreign, {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     const std::string empty = dir.file("empty.jpg");
     write_bytes(empty, {});
+    // An intact file libjpeg reads but does not turn into RGB.
+    const std::string cmyk = dir.file("cmyk.jpg");
+    write_cmyk_jpeg(cmyk, 8, 8);
 
-    const struct { std::string path; jpeg_status status; } cases[] = {
-        {dir.file("missing.jpg"), jpeg_status::open_failed},
-        {truncated, jpeg_status::decode_failed},
-        {header_only, jpeg_status::decode_failed},
-        {foreign, jpeg_status::decode_failed},
-        {empty, jpeg_status::decode_failed},
-        {good, jpeg_status::ok},
+    // Every refusal says why; a decoding error in libjpeg's own words.
+    const struct {
+        std::string path;
+        jpeg_status status;
+        const char* says;
+    } cases[] = {
+        {dir.file("missing.jpg"), jpeg_status::open_failed, "cannot be opened: No such file or directory"},
+        {truncated, jpeg_status::decode_failed, "not a decodable JPEG: Premature end of JPEG file"},
+        {header_only, jpeg_status::decode_failed, "not a decodable JPEG: "},
+        {foreign, jpeg_status::decode_failed, "not a decodable JPEG: Not a JPEG file"},
+        {empty, jpeg_status::open_failed, "is empty"},
+        {cmyk, jpeg_status::decode_failed, "not a decodable JPEG: Unsupported color conversion request"},
+        {good, jpeg_status::ok, ""},
     };
     for (const auto& c : cases) {
         int32_t w = -1, h = -1;
         std::vector<uint8_t> rgb;
-        EXPECT_EQ(jpeg_decode_file(c.path, w, h, rgb), c.status) << c.path;
+        std::string problem;
+        EXPECT_EQ(jpeg_decode_file(c.path, w, h, rgb, problem), c.status) << c.path;
+        EXPECT_EQ(problem.rfind(c.says, 0), 0u) << c.path << ": " << problem;
         if (c.status != jpeg_status::ok) {
             EXPECT_TRUE(rgb.empty()) << c.path;
         }
@@ -308,7 +345,7 @@ TEST_F(jpeg_decode, png_pictures_that_cannot_be_decoded_give_an_empty_image_and_
         {no_end, png_status::decode_failed, "not a decodable PNG: the file ends early"},
         {damaged, png_status::decode_failed, "not a decodable PNG: IDAT"},
         {garbage, png_status::decode_failed, "not a decodable PNG: "},
-        {empty, png_status::decode_failed, "not a decodable PNG: the file ends early"},
+        {empty, png_status::open_failed, "is empty"},
         {huge, png_status::too_large, "too large: 900000 x 900000 pixels"},
         {too_wide, png_status::decode_failed, "exceeds user limit"},
     };
