@@ -2,6 +2,7 @@
 // layouts were designed for; glibc's rand() returns 31 bits and would change every layout.
 // state = state * 214013 + 2531011 (mod 2^32); output = (state >> 16) & 0x7FFF.
 // The clock reseeds it every frame, scenes reseed it before each random layout. Main thread only.
+// random_unit and random_skip are the two ways the layouts draw from it.
 #pragma once
 
 #include <cstdint>
@@ -12,3 +13,8 @@ void random15_seed(uint32_t seed);
 // The generator's state: random15_seed(random15_state()) later continues the same sequence.
 uint32_t random15_state();
 int32_t random15();
+
+// random15() / 32767.0: a draw in 0..1, both ends reachable.
+double random_unit();
+// Discards n draws: a layout that leaves numbers unused skips them to keep its later draws.
+void random_skip(int n);

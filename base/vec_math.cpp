@@ -113,6 +113,6 @@ double ease_slow_start(double t) {
 }
 
 double ease_cosine(double t, double k) {
-    const double half = (1 + std::cos(M_PI * t)) / 2;
+    const double half = (1 + std::cos(pi * t)) / 2;
     return std::pow(1 - std::pow(half, (k - 1) / 2 + 1), k);
 }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+constexpr double pi = 3.14159265358979323846;
+
 struct vec3 {
     int32_t state = 0;
     float x = 0, y = 0, z = 0;

@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "base/random15.h"
-#include "render/text_billboard.h"
+#include "base/vec_math.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 double clamp(double x, double lo, double hi) { return std::min(std::max(x, lo), hi); }
 

@@ -1,14 +1,14 @@
 #include "game/part_game.h"
 
-#include "platform/gl_api.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "base/helicopter_layout.h"
 #include "base/process_end.h"
 #include "base/random15.h"
 #include "base/show_config.h"
+#include "base/vec_math.h"
 #include "game/game_input.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
@@ -22,8 +22,6 @@
 #include "sequence/sequence_scene.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 const char* const effect_files[4] = {"music//1.mp3", "music//2.mp3", "music//3.mp3", "music//4.mp3"};
 
@@ -40,15 +38,17 @@ constexpr double view_behind = 20;
 // stand this far apart.
 constexpr double track_segment_length = 60;
 constexpr double gear_spacing = 180;
-// The generated helicopter: nose at x = -4.25, tail rotor reaching x = 9.6; the objects stand
-// up to 12 above their place. The cuts run from the tail and from the top.
-constexpr double heli_tail_x = 9.6, heli_length = 13.85;
+// The generated helicopter is cut from its fin's trailing edge towards its nose; the objects
+// stand up to 12 above their place and are cut from the top.
+constexpr double heli_tail_x = helicopter_layout::fin_x;
+constexpr double heli_length = helicopter_layout::fin_x - helicopter_layout::nose_x;
 constexpr double object_top_y = 12;
 // The helicopter is drawn 1.4 times its modelled size, about the 10-unit reach of the hazards
 // around its place.
 constexpr double heli_scale = 1.4;
 // The tail rotor's hub, about which it turns (the generated helicopter's frame).
-constexpr float tail_hub[3] = {9.07f, 2.82f, -0.44f};
+constexpr float tail_hub[3] = {float(helicopter_layout::tail_hub_x), float(helicopter_layout::tail_hub_y),
+                               float(helicopter_layout::tail_hub_z)};
 
 double clamp(double x, double lo, double hi) { return std::min(std::max(x, lo), hi); }
 
@@ -180,8 +180,8 @@ std::vector<scene_asset> part_game::assets() {
 }
 
 void part_game::load_scene(render_context& ctx) {
-    attach_scene_target_textures(ctx, g_screen.render_width, g_screen.render_height, scene_target_full,
-                                 scene_target_full_b, scene_target_quarter, scene_target_half);
+    attach_scene_target_textures(ctx, g_screen.render_width, g_screen.render_height, picture_slot,
+                                 second_output_slot, glow_slot, blur_slot);
     scene_assets_load(ctx, assets());
     if (g_process_end.requested) return;
     // A capture has no real time to play sound in, and --mute asks for none.
@@ -236,7 +236,7 @@ void part_game::sounds_play(const game_sounds& sounds) {
 
 void part_game::run_frame(double* frame_dt, render_context& ctx, frame_state* shared) {
     shared->cam_pos[2] = 0;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    frame_gl_state_push();
     ctx.current_frame_state = shared;
     frame_copy = *shared;
 
@@ -280,260 +280,267 @@ void part_game::run_frame(double* frame_dt, render_context& ctx, frame_state* sh
         std::fputs(game_trace_line(frame_number, state).c_str(), trace);
         std::fflush(trace);
     }
-    glPopAttrib();
-    glDisable(GL_BLEND);
-    glFlush();
+    frame_gl_state_pop();
 }
 
 void part_game::frame_draw(render_context& ctx, double right_v, double up_v) {
     const int w = g_screen.render_width, h = g_screen.render_height;
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    // The finished picture is added onto the window: clear it first.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    bind_render_target(ctx, scene_target_full, 2);
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const double t = state.game_time;
+    const vec3 eye = ctx.camera.eye;
+    picture_begin(ctx);
+    scene_pass_begin(ctx, 55 + ctx.fov_offset, 0, 0, 0, 0);
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(55 + ctx.fov_offset, h > 0 ? double(w) / h : 1.0, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    // Stars over the open half of the tube, the glow of a distant light ahead and two clouds.
+    const star_dome dome = game_star_dome(eye);
+    object_record sky = stars(dome);
+    sky.depth_test = gl_switch::off;
+    submit(ctx, sky);
+    for (const sprite_record& s : game_sky_sprites(eye, t)) submit(ctx, s);
 
-    draw_background(ctx);
-    glEnable(GL_DEPTH_TEST);
-    draw_helicopter(ctx);
-    draw_track(ctx);
-    draw_objects(ctx);
-    draw_signs(ctx);
-    draw_score_and_life(ctx);
+    // The helicopter's three parts (tail rotor, main rotor, body), one display list each.
+    if (helicopter_mesh.groups.size() >= 3) {
+        if (!heli_lists) {
+            heli_lists = display_lists_make(3);
+            for (int part = 0; part < 3; ++part) face_group_list_compile(helicopter_mesh, size_t(part), heli_lists + part);
+        }
+        for (int part = 0; part < 3; ++part) submit(ctx, game_helicopter_record(state, part, heli_lists));
+    }
+
+    // The half-pipe's plates from just behind the camera to the far end, and the cog rings
+    // that turn around it.
+    const double near_z = eye.z - view_behind, far_z = eye.z + track_ahead;
+    submit(ctx, game_track_use(t));
+    for (double z = std::floor(near_z / track_segment_length) * track_segment_length; z < far_z;
+         z += track_segment_length)
+        submit(ctx, game_plate_record(z, track_mesh));
+    bool first_ring = true;
+    for (double k = std::floor(near_z / gear_spacing); k * gear_spacing < far_z; k += 1) {
+        submit(ctx, game_ring_record(t, k, first_ring, gear_mesh));
+        first_ring = false;
+    }
+    submit(ctx, culling_set(culling::off));
+
+    // Every live object with a mesh in view; an object's cut is set when it differs from the one
+    // before.
+    submit(ctx, game_objects_use());
+    double planecut_set = -1;
+    for (const game_object& o : state.objects)
+        if (game_object_drawn(o, eye.z)) submit(ctx, game_object_record(o, planecut_set, object_meshes));
+    submit(ctx, culling_set(culling::off));
+
+    set_param_float(ctx, fx_sign + 1, "ttime", 3.0);
+    for (const game_object& o : state.objects)
+        for (const text_record& sign : game_sign_texts(o, t, eye.z)) submit(ctx, sign);
+    disable_programs(ctx);
+
+    // "Score" and "Life" with their numbers at the top of the picture, in the outline font. The
+    // display has a view of its own, 65 degrees high: under the game's 55 the labels would stand
+    // above the top of the picture.
+    overlay_pass_begin(ctx, 65 + ctx.fov_offset, 1, 100, 12);
+    for (const text_record& text : game_score_texts(state)) submit(ctx, text);
+    overlay_pass_end();
 
     compositor_chain(ctx, compositor, w, h, right_v, up_v, 0.2);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    picture_end();
 }
 
-// Every object block primes its effect with the box model and the background picture.
-void part_game::prime(render_context& ctx, int program) {
-    effect_prime(ctx, box_model, image_base + 90, image_base + 90, program);
-    glDisable(GL_CULL_FACE);
+namespace {
+
+object_shape mesh_shape(mesh& m) {
+    object_shape s;
+    s.kind = shape_kind::mesh;
+    s.source = &m;
+    return s;
 }
 
-// Stars over the open half of the tube, the glow of a distant light ahead and two clouds.
-void part_game::draw_background(render_context& ctx) {
-    disable_programs(ctx);
-    reset_render_state();
-    glPushMatrix();
-    camera_look(ctx);
-    glDisable(GL_DEPTH_TEST);
-    const vec3 eye = ctx.camera.eye;
+}  // namespace
+
+star_dome game_star_dome(const vec3& eye) {
     star_dome dome;
     dome.seed = 4234234u;
     dome.count = 1600;
     dome.centre = vec3_make(eye.x, eye.y - 60, eye.z);
     dome.radius = 900;
-    star_dome_draw(dome);
-    glPopMatrix();
+    return dome;
+}
 
+std::vector<sprite_record> game_sky_sprites(const vec3& eye, double t) {
     const vec3 far_ahead = vec3_make(eye.x + 60, eye.y + 130, eye.z + 820);
-    sky_glow_draw(ctx, image_base + 20, far_ahead, 240, 0.4f, 0.25f, 0.33f);
-    glPushMatrix();
-    camera_look(ctx);
-    glDepthMask(GL_FALSE);
-    clouds_draw(ctx, image_base + 30, vec3_make(eye.x - 40, eye.y + 160, eye.z + 700), state.game_time);
-    glDepthMask(GL_TRUE);
-    glPopMatrix();
-    reset_render_state();
+    std::vector<sprite_record> out = {sky_sprite(part_game::image_base + 20, far_ahead, 0, 240, 0.4f, 0.25f, 0.33f)};
+    cloud_layer clouds;
+    clouds.texture = part_game::image_base + 30;
+    clouds.base = vec3_make(eye.x - 40, eye.y + 160, eye.z + 700);
+    clouds.phase = 0.8 * t;
+    clouds.over_scene = true;
+    for (const sprite_record& s : cloud_sprites(clouds)) out.push_back(s);
+    return out;
 }
 
-// The helicopter's three parts (tail rotor, main rotor, body), cut away from the tail as its
-// energy drops, rolled with the bank, rising from the track after 193 s.
-void part_game::draw_helicopter(render_context& ctx) {
-    if (helicopter_mesh.groups.size() < 3) return;
-    if (!heli_lists) {
-        // The three parts are drawn every frame: one display list each.
-        heli_lists = glGenLists(3);
-        for (uint32_t part = 0; part < 3; ++part) {
-            glNewList(heli_lists + part, GL_COMPILE);
-            draw_face_group(helicopter_mesh.groups[part]);
-            glEndList();
-        }
-    }
+object_record game_helicopter_record(const game_state& state, int part, int32_t lists) {
+    constexpr int p = part_game::fx_sprite;
     const double t = state.game_time;
-    prime(ctx, fx_sprite);
-    set_param_float(ctx, fx_sprite + 1, "planecut", 0.5 - 0.5 * clamp(state.heli_energy, 0, 1));
-    get_param(ctx, fx_sprite + 1, 12, "cutaxis");
-    set_param_vec3(ctx, fx_sprite + 1, 12, float(-1.0 / heli_length), 0, 0);
-    set_param_float(ctx, fx_sprite + 1, "cutfrom", heli_tail_x / heli_length);
+    object_record r;
+    r.name = "helicopter";
+    r.effect = p;
+    if (part == 0) {
+        // Cut away from the tail as its energy drops; primed once for the three parts.
+        r.primed = true;
+        r.priming = game_priming;
+        r.cull = culling::off;
+        r.depth_test = gl_switch::on;
+        r.params.value(p + 1, "planecut", 0.5 - 0.5 * clamp(state.heli_energy, 0, 1))
+            .cell(p + 1, 12, "cutaxis", float(-1.0 / heli_length), 0, 0)
+            .value(p + 1, "cutfrom", heli_tail_x / heli_length);
+    }
     const double rise = t > 193 ? (t - 193) * (t - 193) : 0;
-    const vec3& p = state.heli_pos;
-    glColor3f(0.62f, 0.66f, 0.7f);
-    for (int part = 0; part < 3; ++part) {
-        object_matrix_begin();
-        glTranslatef(p.x, float(p.y + rise), p.z);
-        glRotatef(float(surface_roll(state.lane) - 25 * state.bank_smooth), 0, 0, 1);
-        // It hovers a little over the plates, bobbing.
-        glTranslatef(0, float(2 + 0.3 * std::sin(3 * t)), 0);
-        glRotatef(90, 0, 1, 0);
-        glScalef(float(heli_scale), float(heli_scale), float(heli_scale));
-        if (part == 1) glRotatef(float(std::fmod(t * 4000, 360.0)), 0, 1, 0);
-        if (part == 0) {
-            glTranslatef(tail_hub[0], tail_hub[1], tail_hub[2]);
-            glRotatef(float(std::fmod(t * 7000, 360.0)), 0, 0, 1);
-            glTranslatef(-tail_hub[0], -tail_hub[1], -tail_hub[2]);
-        }
-        object_matrix_hand_over(ctx, fx_sprite);
-        glCallList(heli_lists + uint32_t(part));
-        object_matrix_end();
-    }
+    const vec3& q = state.heli_pos;
+    object_part& o = r.part();
+    o.colour_set(0.62f, 0.66f, 0.7f);
+    transform_list& m = o.transform;
+    // Rolled with the bank, rising from the track after 193 s.
+    m.translate(q.x, float(q.y + rise), q.z);
+    m.rotate(float(surface_roll(state.lane) - 25 * state.bank_smooth), 0, 0, 1);
+    // It hovers a little over the plates, bobbing.
+    m.translate(0, float(2 + 0.3 * std::sin(3 * t)), 0);
+    m.rotate(90, 0, 1, 0);
+    m.scale(float(heli_scale), float(heli_scale), float(heli_scale));
+    if (part == 1) m.rotate(float(std::fmod(t * 4000, 360.0)), 0, 1, 0);
+    if (part == 0) m.turn_about(tail_hub[0], tail_hub[1], tail_hub[2], float(std::fmod(t * 7000, 360.0)), 0, 0, 1);
+    o.shape.kind = shape_kind::list;
+    o.shape.list = lists + part;
+    return r;
 }
 
-// The half-pipe's plates from just behind the camera to the far end, and the cog rings that
-// turn around it.
-void part_game::draw_track(render_context& ctx) {
+object_record game_track_use(double t) {
+    constexpr int p = part_game::fx_track;
+    // Plates and rings are closed solids: their inward faces are never seen. The openings of
+    // the plates pulse.
+    object_record r = effect_use(p, game_priming, culling::back);
+    r.depth_test = gl_switch::on;
+    r.params.value(p + 1, "holes", 0.4 + 0.25 * std::sin(2.1 * t));
+    return r;
+}
+
+object_record game_plate_record(double z, mesh& plate) {
+    object_record r;
+    r.name = "track plate";
+    r.effect = part_game::fx_track;
+    r.part().transform.translate(0, 0, float(z));
+    r.part().colour_set(0.34f, 0.37f, 0.43f);
+    r.part().shape = mesh_shape(plate);
+    return r;
+}
+
+object_record game_ring_record(double t, double k, bool first, mesh& ring) {
+    constexpr int p = part_game::fx_track;
+    object_record r;
+    r.name = "cog ring";
+    r.effect = p;
+    // The rings' openings only glimmer.
+    if (first) r.params.value(p + 1, "holes", 0.08);
+    object_part& o = r.part();
+    o.colour_set(0.36f, 0.3f, 0.22f);
+    o.transform.translate(0, 0, float(k * gear_spacing + gear_spacing / 4));
+    o.transform.rotate(float(std::fmod(20 * t + 13 * k, 360.0) * (std::fmod(k, 2.0) == 0 ? 1 : -1)), 0, 0, 1);
+    o.shape = mesh_shape(ring);
+    return r;
+}
+
+object_record game_objects_use() {
+    constexpr int p = part_game::fx_sprite;
+    // Cut away from the top as its health drops.
+    object_record r = effect_use(p, game_priming, culling::back);
+    r.params.cell(p + 1, 12, "cutaxis", 0, float(-1.0 / object_top_y), 0).value(p + 1, "cutfrom", 1.0);
+    return r;
+}
+
+bool game_object_drawn(const game_object& o, double eye_z) {
+    const double near_z = eye_z - view_behind, far_z = eye_z + objects_ahead;
+    if (!o.alive || game_kind_mesh(o.kind) < 0 || o.place.z < near_z || o.place.z > far_z) return false;
+    const bool shot = o.kind == game_missile || o.kind == game_enemy_shot;
+    return !(shot && o.place.z > eye_z + shots_ahead);
+}
+
+object_record game_object_record(const game_object& o, double& planecut_set, mesh meshes[]) {
+    constexpr int p = part_game::fx_sprite;
+    object_record r;
+    r.name = "game object";
+    r.effect = p;
+    const double planecut = 0.7 - 0.7 * clamp(o.health, 0, 1);
+    if (planecut != planecut_set) {
+        r.params.value(p + 1, "planecut", planecut);
+        planecut_set = planecut;
+        // A whole object is a closed solid; one cut open shows its inside.
+        r.cull = planecut > 0 ? culling::off : culling::on;
+    }
+    // Standing on the half-pipe, lit up by a hit.
+    const kind_look look = look_of(o.kind);
+    const float f = float(0.8 * o.flash);
+    object_part& m = r.part();
+    m.colour_set(std::min(look.r + f, 1.0f), std::min(look.g + f, 1.0f), std::min(look.b + f, 1.0f));
+    const vec3 q = game_object_position(o);
+    m.transform.translate(q.x, q.y, q.z);
+    // The boss hovers upright over the rim; everything else stands on the surface.
+    if (o.kind != game_boss) m.transform.rotate(float(surface_roll(o.place.x)), 0, 0, 1);
+    m.shape = mesh_shape(meshes[game_kind_mesh(o.kind)]);
+    return r;
+}
+
+std::vector<text_record> game_sign_texts(const game_object& o, double t, double eye_z) {
+    std::vector<text_record> out;
+    const double near_z = eye_z - view_behind, far_z = eye_z + track_ahead;
+    if (!o.alive || !game_kind_is_sign(o.kind) || o.place.z < near_z || o.place.z > far_z) return out;
+    // The letters turn one after another as they come near.
+    for (int line = 0; line < (o.kind == game_title ? 2 : 1); ++line) {
+        const game_sign_place place = game_sign_at(o.kind, line, t);
+        if (place.fade <= 0) continue;
+        text_record sign;
+        sign.spinning = true;
+        sign.text = o.kind == game_title ? (line == 0 ? "Okrim" : "Rivevid oz izevora") : game_sign_text(o.kind);
+        const float f = float(place.fade);
+        sign.colour[0] = 0.9f * f, sign.colour[1] = 0.75f * f, sign.colour[2] = 0.5f * f;
+        sign.model_slot = part_game::box_model;
+        sign.texture = part_game::image_base + 90;
+        sign.program = part_game::fx_sign;
+        sign.time = t;
+        sign.x = place.x, sign.y = place.y, sign.z = o.place.z;
+        out.push_back(sign);
+    }
+    return out;
+}
+
+std::vector<text_record> game_score_texts(const game_state& state) {
     const double t = state.game_time;
-    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + track_ahead;
-    prime(ctx, fx_track);
-    // Plates and rings are closed solids: their inward faces are never seen.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // The openings of the plates pulse; the rings' openings only glimmer.
-    set_param_float(ctx, fx_track + 1, "holes", 0.4 + 0.25 * std::sin(2.1 * t));
-    glColor3f(0.34f, 0.37f, 0.43f);
-    for (double z = std::floor(near_z / track_segment_length) * track_segment_length; z < far_z;
-         z += track_segment_length) {
-        object_matrix_begin();
-        glTranslatef(0, 0, float(z));
-        object_matrix_hand_over(ctx, fx_track);
-        mesh_draw(track_mesh);
-        object_matrix_end();
-    }
-    set_param_float(ctx, fx_track + 1, "holes", 0.08);
-    glColor3f(0.36f, 0.3f, 0.22f);
-    for (double k = std::floor(near_z / gear_spacing); k * gear_spacing < far_z; k += 1) {
-        object_matrix_begin();
-        glTranslatef(0, 0, float(k * gear_spacing + gear_spacing / 4));
-        glRotatef(float(std::fmod(20 * t + 13 * k, 360.0) * (std::fmod(k, 2.0) == 0 ? 1 : -1)), 0, 0, 1);
-        object_matrix_hand_over(ctx, fx_track);
-        mesh_draw(gear_mesh);
-        object_matrix_end();
-    }
-    glDisable(GL_CULL_FACE);
-}
-
-// Every live object with a mesh in view, standing on the half-pipe, cut away from the top as
-// its health drops and lit up by a hit.
-void part_game::draw_objects(render_context& ctx) {
-    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + objects_ahead;
-    prime(ctx, fx_sprite);
-    get_param(ctx, fx_sprite + 1, 12, "cutaxis");
-    set_param_vec3(ctx, fx_sprite + 1, 12, 0, float(-1.0 / object_top_y), 0);
-    set_param_float(ctx, fx_sprite + 1, "cutfrom", 1.0);
-    double planecut_set = -1;
-    glCullFace(GL_BACK);
-    for (const game_object& o : state.objects) {
-        const int m = game_kind_mesh(o.kind);
-        if (!o.alive || m < 0 || o.place.z < near_z || o.place.z > far_z) continue;
-        const bool shot = o.kind == game_missile || o.kind == game_enemy_shot;
-        if (shot && o.place.z > ctx.camera.eye.z + shots_ahead) continue;
-        const double planecut = 0.7 - 0.7 * clamp(o.health, 0, 1);
-        if (planecut != planecut_set) {
-            set_param_float(ctx, fx_sprite + 1, "planecut", planecut);
-            planecut_set = planecut;
-            // A whole object is a closed solid; one cut open shows its inside.
-            if (planecut > 0) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
-        }
-        const kind_look look = look_of(o.kind);
-        const float f = float(0.8 * o.flash);
-        glColor3f(std::min(look.r + f, 1.0f), std::min(look.g + f, 1.0f), std::min(look.b + f, 1.0f));
-        const vec3 p = game_object_position(o);
-        object_matrix_begin();
-        glTranslatef(p.x, p.y, p.z);
-        // The boss hovers upright over the rim; everything else stands on the surface.
-        if (o.kind != game_boss) glRotatef(float(surface_roll(o.place.x)), 0, 0, 1);
-        object_matrix_hand_over(ctx, fx_sprite);
-        mesh_draw(object_meshes[m]);
-        object_matrix_end();
-    }
-    glDisable(GL_CULL_FACE);
-}
-
-// The signs' letters turn one after another as they come near.
-void part_game::draw_signs(render_context& ctx) {
-    const double t = state.game_time;
-    const double near_z = ctx.camera.eye.z - view_behind, far_z = ctx.camera.eye.z + track_ahead;
-    set_param_float(ctx, fx_sign + 1, "ttime", 3.0);
-    for (const game_object& o : state.objects) {
-        if (!o.alive || !game_kind_is_sign(o.kind) || o.place.z < near_z || o.place.z > far_z) continue;
-        for (int line = 0; line < (o.kind == game_title ? 2 : 1); ++line) {
-            const game_sign_place place = game_sign_at(o.kind, line, t);
-            if (place.fade <= 0) continue;
-            const char* text = o.kind == game_title ? (line == 0 ? "Okrim" : "Rivevid oz izevora")
-                                                    : game_sign_text(o.kind);
-            const float f = float(place.fade);
-            glColor3f(0.9f * f, 0.75f * f, 0.5f * f);
-            draw_spinning_text(box_model, image_base + 90, fx_sign, t, ctx, place.x, place.y, o.place.z,
-                               "%s", text);
-        }
-    }
-    disable_programs(ctx);
-}
-
-// "Score" and "Life" with their numbers at the top of the picture, in the outline font. The
-// display has a view of its own, 65 degrees high: under the game's 55 the labels would stand
-// above the top of the picture.
-void part_game::draw_score_and_life(render_context& ctx) {
-    const double t = state.game_time;
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    disable_programs(ctx);
-    reset_render_state();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65 + ctx.fov_offset, h > 0 ? double(w) / h : 1.0, 1, 100);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, 12, 0, 0, 0, 0, 1, 0);
-    glTranslatef(-2.4f, 0.91f, 0);
-
+    std::vector<text_record> out;
+    // The display's frame stands 2.4 left and 0.91 up of the view's centre.
     auto label = [&](float x, float y, double pulse, const char* text) {
         const float k = float(1 + 0.1 * std::pow(std::max(0.0, pulse), 8));
-        glPushMatrix();
-        glTranslatef(x, y, 0);
-        glScalef(0.85f * k, 0.85f * k, 0.1f);
-        glColor3f(0.09f, 0.09f, 0.09f);
-        draw_outline_text(ctx, "%s", text);
-        glPopMatrix();
+        text_record r;
+        r.place.translate(-2.4f, 0.91f, 0).translate(x, y, 0).scale(0.85f * k, 0.85f * k, 0.1f);
+        r.colour[0] = r.colour[1] = r.colour[2] = 0.09f;
+        r.text = text;
+        out.push_back(r);
     };
     // The digits in their dark red over a black rim (the text drawn eight times around its place
     // first): the glow of the light ahead, the grey gears and the signs all pass behind them, and
     // dark red alone is lost on the glow.
     auto number = [&](float x, float y, int value) {
-        auto draw_at = [&](float dx, float dy) {
-            glPushMatrix();
-            glTranslatef(x + dx, y + dy, 0);
-            glScalef(1, 0.85f, 0.1f);
-            draw_outline_text(ctx, "%d", value);
-            glPopMatrix();
+        auto at = [&](float dx, float dy, float r, float g, float b) {
+            text_record text;
+            text.place.translate(-2.4f, 0.91f, 0).translate(x + dx, y + dy, 0).scale(1, 0.85f, 0.1f);
+            text.colour[0] = r, text.colour[1] = g, text.colour[2] = b;
+            text.text = std::to_string(value);
+            out.push_back(text);
         };
         const float rim = 0.045f;
-        glColor3f(0, 0, 0);
         for (int i = -1; i <= 1; ++i)
             for (int j = -1; j <= 1; ++j)
-                if (i != 0 || j != 0) draw_at(rim * float(i), rim * float(j));
-        glColor3f(0.2f, 0.1f, 0.1f);
-        draw_at(0, 0);
+                if (i != 0 || j != 0) at(rim * float(i), rim * float(j), 0, 0, 0);
+        at(0, 0, 0.2f, 0.1f, 0.1f);
     };
     label(0.43f, 5.18f, std::sin(3 * t + pi), "Score ");
     number(0.43f, 4.58f, int(state.score));
     label(4.43f, 5.18f, std::sin(3 * t), "Life ");
     number(4.43f, 4.58f, game_life_percent(state.energy));
-    glEnable(GL_DEPTH_TEST);
+    return out;
 }

@@ -3,7 +3,8 @@
 // signs that announce the stages, shooting enemies and collecting pickups for 203 s of game
 // time; the score and life stand at the top of the picture. The rules are in
 // game/game_rules.h and the controls in game/game_input.h; this file holds the game's assets,
-// its sounds and its drawing, split into functions named after what they draw.
+// its sounds and its drawing: builders of the records (sequence/scene_record.h) of what it draws,
+// pure functions of the game's state, which frame_draw submits.
 //
 // Use: start-up creates it in scene slot 0 and calls load_scene; the dispatcher calls run_frame
 // every frame, with the steering, fire and right-button fields of the frame record filled from
@@ -31,6 +32,8 @@
 #include "geometry/recorded_path.h"
 #include "render/compositor.h"
 #include "sequence/parts.h"
+#include "sequence/scene_kit.h"
+#include "sequence/scene_record.h"
 
 struct render_context;
 struct sound_sample;
@@ -82,7 +85,7 @@ public:
     mesh gear_mesh;
     mesh track_mesh;
     mesh object_meshes[object_mesh_count];
-    uint32_t heli_lists = 0;  // display lists of the helicopter's three parts, made on first use
+    int32_t heli_lists = 0;  // display lists of the helicopter's three parts, made on first use
 
     bool sound_on = false;
     sound_sample* samples[5] = {};  // music, then effects 1..4
@@ -94,14 +97,35 @@ public:
 private:
     void sounds_load();
     void sounds_play(const game_sounds& sounds);
-    // One frame's picture: target 0, the drawing below, the compositor onto the window.
+    // One frame's picture: target 0, the records below submitted as they are built, the
+    // compositor onto the window.
     void frame_draw(render_context& ctx, double right_v, double up_v);
-
-    void prime(render_context& ctx, int program);
-    void draw_background(render_context& ctx);
-    void draw_helicopter(render_context& ctx);
-    void draw_track(render_context& ctx);
-    void draw_objects(render_context& ctx);
-    void draw_signs(render_context& ctx);
-    void draw_score_and_life(render_context& ctx);
 };
+
+// Every object block primes its effect with the box model and the background picture.
+constexpr effect_priming game_priming{part_game::box_model, part_game::image_base + 90, part_game::image_base + 90};
+
+// The records of one frame's picture, in the order frame_draw submits them.
+// Stars over the open half of the tube (drawn without depth testing), the glow of a distant
+// light ahead and two clouds.
+star_dome game_star_dome(const vec3& eye);
+std::vector<sprite_record> game_sky_sprites(const vec3& eye, double t);
+// Part `part` of the helicopter (0 tail rotor, 1 main rotor, 2 body; display list lists + part),
+// cut away from the tail as its energy drops, rolled with the bank, rising after 193 s; part 0
+// primes the effect for all three.
+object_record game_helicopter_record(const game_state& state, int part, int32_t lists);
+// The track's effect with the plates' pulsing openings, a plate at z, and cog ring k (the first
+// ring sets the rings' openings for the rest).
+object_record game_track_use(double t);
+object_record game_plate_record(double z, mesh& plate);
+object_record game_ring_record(double t, double k, bool first, mesh& ring);
+// The objects' effect, whether an object is drawn (alive, with a mesh, within reach of the eye's
+// z; shots nearer), and its record: the cut and its culling only where they differ from the
+// object before (`planecut_set` carries it on), standing on the half-pipe, lit up by a hit.
+object_record game_objects_use();
+bool game_object_drawn(const game_object& o, double eye_z);
+object_record game_object_record(const game_object& o, double& planecut_set, mesh meshes[]);
+// A sign's spinning lines (the title has two) while they are shown, and the score and life
+// display with its pulsing labels and its numbers over a black rim.
+std::vector<text_record> game_sign_texts(const game_object& o, double t, double eye_z);
+std::vector<text_record> game_score_texts(const game_state& state);

@@ -8,9 +8,6 @@
 
 namespace {
 
-// One draw in 0..1, both ends reachable.
-double unit_draw() { return double(random15()) / double(random15_max); }
-
 vec3 normalized(vec3 v) { return vec_normalize(v); }
 
 }  // namespace
@@ -41,12 +38,12 @@ void debris_build(mesh& m, double spin_scale) {
 
     for (size_t k = first_new; k < m.pieces.size(); ++k) {
         debris_piece& p = m.pieces[k];
-        const double x = 2 * unit_draw() - 1;
-        const double y = 2 * unit_draw() - 1;
-        const double z = 2 * unit_draw() - 1;
+        const double x = 2 * random_unit() - 1;
+        const double y = 2 * random_unit() - 1;
+        const double z = 2 * random_unit() - 1;
         p.spin_axis = vec3{1, float(x), float(y), float(z)};
         vec_normalize(p.spin_axis);
-        const double r = unit_draw() + 0.3;
+        const double r = random_unit() + 0.3;
         p.spin_rate = float(spin_scale * r * r);
     }
 
@@ -67,7 +64,7 @@ void debris_build(mesh& m, double spin_scale) {
         debris_piece& p = m.pieces[k];
         // The starting kick is switched off (scaled by zero), but its eleven draws still
         // advance the generator, which keeps the later random layouts of the scene in place.
-        for (int i = 0; i < 11; ++i) unit_draw();
+        for (int i = 0; i < 11; ++i) random_unit();
         p.velocity = vec3{1, 0, 0, 0};
         p.acceleration = vec3{1, 0, 0, 0};
         for (int i = 0; i < 4; ++i) {

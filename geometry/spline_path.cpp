@@ -112,6 +112,13 @@ void spline_push(spline_path& path, const vec3& point, const vec3& b, const vec3
     path.count += 1;
 }
 
+void spline_clear(spline_path& path) {
+    path.points.clear();
+    path.channel_b.clear();
+    path.channel_c.clear();
+    path.count = 0;
+}
+
 void spline_copy(spline_path& dst, const spline_path& src) {
     if (&dst == &src) return;
     dst.points.clear();

@@ -35,6 +35,9 @@ void spline_push(spline_path& path, const vec3& point);
 // Appends one vector to each of points, channel_b and channel_c (and adds 1 to count).
 void spline_push(spline_path& path, const vec3& point, const vec3& b, const vec3& c);
 
+// Empties the three lists and sets count to 0 (channel_count and closed stay).
+void spline_clear(spline_path& path);
+
 // Empties dst's three lists, copies count, channel_count and closed, then appends src's lists.
 void spline_copy(spline_path& dst, const spline_path& src);
 

@@ -7,18 +7,11 @@
 #include "render/render_context.h"
 #include "render/render_target.h"
 #include "render/shader_effects.h"
+#include "render/target_slots.h"
 #include "render/text_billboard.h"
 #include "render/texture_loader.h"
 
 namespace {
-
-// Texture slots and render targets of the chain.
-constexpr int32_t picture_slot = 0;  // A: the combined picture, target 0, attachment 0
-constexpr int32_t blur_slot = 3;     // B: target 2, attachment 0
-constexpr int32_t glow_slot = 2;     // the quarter-size glow: target 1, attachment 0
-constexpr int full_target = 0;
-constexpr int glow_target = 1;
-constexpr int blur_target = 2;
 
 
 void check_gl(const char* where, int program) {

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/random15.h"
 #include "platform/outline_font.h"
 #include "render/lit_mesh.h"
 #include "render/render_context.h"
@@ -172,4 +171,3 @@ void draw_spinning_text(int model_slot, int32_t texture_slot, int program, doubl
     glPopMatrix();
 }
 
-double random_unit() { return random15() / 32767.0; }

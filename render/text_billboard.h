@@ -1,7 +1,6 @@
 // Small drawing primitives every scene shares: the textured camera-facing quad (sprites, glows,
 // full-screen passes), extruded 3D text from the outline font's display lists, the spinning text
-// of the game drawn through a shader effect, and the uniform random number of all procedural
-// layouts.
+// of the game drawn through a shader effect.
 //
 // The font is built once at start-up into 256 display lists from font_list_base (codes 0..122
 // hold glyphs, 123..255 are empty) with metrics in ctx.glyph_metrics. If the font cannot be
@@ -29,5 +28,3 @@ double outline_text_start(const render_context& ctx, const char* text);
 void draw_spinning_text(int model_slot, int32_t texture_slot, int program, double a,
                         render_context& ctx, double x, double y, double z, const char* format,
                         ...) __attribute__((format(printf, 9, 10)));
-// random15() / 32767.0: 0 and 1 both reachable.
-double random_unit();

@@ -1,22 +1,18 @@
 #include "scenes/part_boat.h"
 
-#include "platform/gl_api.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "base/boat_layout.h"
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "base/vec_math.h"
 #include "geometry/path_ribbon.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
-#include "render/text_billboard.h"
 #include "sequence/scene_kit.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 void set3(double* v, double x, double y, double z) {
     v[0] = x;
@@ -193,8 +189,8 @@ boat_tile boat_tile_at(int i, int j, double t, double cz) {
     const double travel = boat_speed * t;
     boat_tile tile;
     // Odd rows are shifted by one unit, backwards for negative rows (signed remainder).
-    tile.x = float(1.7 * i);
-    tile.z = float(1.9 * j + (i % 2));
+    tile.x = float(boat_layout::row_spacing * i);
+    tile.z = float(boat_layout::column_spacing * j + (i % 2));
     tile.y = float(0.3 * std::sin(2 * std::sqrt(float(i * i + j * j)) + t));
     // Every row starts raised and settles in turn, the far side first.
     const double lift = 3.5 * ease_cosine(clamp01(1 - (0.3 * std::sin(0.4 * j + t) + 0.1 * i + 0.4 * t)), 1);
@@ -203,8 +199,8 @@ boat_tile boat_tile_at(int i, int j, double t, double cz) {
     // The wake: tiles the viewer has passed rise, most near the middle rows, with a pulsing
     // ripple on the three middle rows.
     const double w7 = std::pow(1 - std::fabs(std::sin(1.5 * t + 3)), 7);
-    const double a = travel - (1.9 * j + 6.6);
-    const double b = travel - (1.9 * j + 4.8);
+    const double a = travel - (boat_layout::column_spacing * j + 6.6);
+    const double b = travel - (boat_layout::column_spacing * j + 4.8);
     const double q1 = clamp01(0.25 * a);
     const double q2 = clamp01(0.15 * b);
     const double near = 1 / (std::abs(i) * (a < 0 ? 1 : 1 - 0.14 * std::sqrt(a)) + 0.1);
@@ -212,7 +208,7 @@ boat_tile boat_tile_at(int i, int j, double t, double cz) {
     const double o = clamp01(clamp01(near * near + 0.005 * a) * (ripple + q1));
 
     // A swell just ahead of the viewer.
-    const double p = travel - 1.9 * j + cz - 0.6;
+    const double p = travel - boat_layout::column_spacing * j + cz - 0.6;
     const double kk = clamp01(1 / (0.6 * std::abs(i) + 0.1));
     const double wave = 0.6 * std::sin(0.3 * i + 1.5 * t);
     const double c = std::sin(0.05 * pi * p) * kk * wave * (1 - clamp01(p)) + 2 * o;
@@ -250,10 +246,7 @@ double boat_fade(double t) { return clamp01(t + 7) - clamp01(t - 53); }
 double boat_bend_alpha(double t) { return 0.2 + 0.6 * (1 - ease_cosine(clamp01(0.4 * (t + 7)), 1)); }
 
 void boat_line_build(spline_path& line) {
-    line.points.clear();
-    line.channel_b.clear();
-    line.channel_c.clear();
-    line.count = 0;
+    spline_clear(line);
     vec3 p = vec3_make(0, 0, 0);
     for (int k = 0; k < 600; ++k) {
         p = p + vec3_make(0, 0, 1);
@@ -293,8 +286,8 @@ std::vector<scene_asset> part_boat::assets() {
         effect("cgeffects/v_roadcut3.cpp", "cgeffects/f_bridge23.cpp", fx_bridge),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train2.cpp", fx_train),
         fragment_effect("cgeffects/fragment_blur256.cpp", fx_blur),
-        fragment_effect("cgeffects/fragment_blur256FOV.cpp", 4029),
-        fragment_effect("cgeffects/fragment_Blur_circular.cpp", 4021),
+        fragment_effect("cgeffects/fragment_blur256FOV.cpp", fx_blur_fov),
+        fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
         fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
@@ -306,11 +299,7 @@ std::vector<scene_asset> part_boat::assets() {
 void part_boat::after_load(render_context& ctx) {
     // The wreckage calls the first cylinder pieces by list; a mesh with fewer groups leaves the
     // missing lists empty.
-    for (int i = 0; i < piece_list_count; ++i) {
-        glNewList(GLuint(piece_list_base + i), GL_COMPILE);
-        if (size_t(i) < cylinders_mesh.groups.size()) draw_face_group(cylinders_mesh.groups[size_t(i)]);
-        glEndList();
-    }
+    for (int i = 0; i < piece_list_count; ++i) face_group_list_compile(cylinders_mesh, size_t(i), piece_list_base + i);
     boat_line_build(line_path);
 }
 
@@ -331,40 +320,51 @@ frame_finish part_boat::draw(render_context& ctx, double t) {
     } else {
         camera_set_shot(ctx, shot);
     }
-    travel = boat_speed * t;
+    const double travel = boat_speed * t;
     const boat_tremor_result tremor = boat_tremor_apply(t, cam[2], tremor_path, ctx.camera);
     // The light hangs 20 above the viewer's track and travels with it.
     camera_rig_set(ctx.light, 0, 20, travel, 0, 0, travel, 1, 0, 0);
+    // Every effect is primed with the box model in its fixed pose.
+    ctx.model_angle = 0;
+    ctx.model_axis = vec3_make(0.2f, -0.3f, 1.0f);
+    ctx.model_scale = vec3_make(1, 1, 1);
 
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    glViewport(0, 0, w, h);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Depth testing as the window's set-up leaves it, whatever drew last.
-    glEnable(GL_DEPTH_TEST);
     const boat_field_values field = boat_field_values_at(t, frame_copy.sequence_time, cam[2]);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65 + field.fov_change, aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
+    const double fovy = ctx.fov_offset + 65 + field.fov_change;
+    scene_pass_begin(ctx, fovy, 0, 0, 0);
     set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
     get_param(ctx, fx_projection, 4, "Reduction");
     set_param_vec3(ctx, fx_projection, 4, float(field.reduction), 0, 0);
     set_param_float(ctx, fx_projection + 1, "sides", field.sides);
     set_param_float(ctx, fx_projection + 1, "ttime", t);
     set_param_float(ctx, fx_projection + 1, "blue", field.blue);
-    glLoadIdentity();
 
-    draw_field(ctx, t, ctx.fov_offset + 65 + field.fov_change, aspect);
-    draw_far_glow(ctx, t);
-    draw_sky(ctx, t);
-    if (t >= 44) draw_bursts(ctx, t);
-    draw_boat(ctx, t);
-    if (28 <= t && t < 33) draw_wreckage(ctx, t);
-    draw_train(ctx, t);
-    draw_bridge(ctx, t);
-    draw_lights_and_stars(ctx, t);
-    draw_spray(ctx, t);
+    draw_field(ctx, t, fovy);
+    // The far field's effect is primed and left set up; nothing is drawn with it.
+    object_record far_field = effect_use(fx_hex_far, boat_priming, culling::on);
+    far_field.params.value(fx_hex_far + 1, "sides", 2000);
+    submit(ctx, far_field);
+    if (boat_far_glow_shown(t)) submit(ctx, boat_far_glow_sprite(t));
+    for (const sprite_record& s : boat_sky_sprites(t, ctx.camera.eye)) submit(ctx, s);
+    if (t >= 44) submit(ctx, boat_bursts_record(t, points));
+    submit(ctx, boat_hull_record(t, hull_mesh));
+    if (28 <= t && t < 33) {
+        object_record wreckage = effect_use(fx_boat2, boat_priming, culling::on);
+        wreckage.params.value(fx_boat2 + 1, "planecut", 20);
+        submit(ctx, wreckage);
+        for (int u = 0; u < 3; ++u) submit(ctx, boat_wagon_record(t, u, train_mesh));
+        for (int k = 0; k < 56; ++k) submit(ctx, boat_wreck_piece_record(t, k, false));
+        for (int k = 0; k < 20; ++k) submit(ctx, boat_wreck_piece_record(t, k, true));
+    }
+    submit(ctx, boat_train_record(t, train_mesh));
+    submit(ctx, boat_bridge_record(t, line_path));
+    for (const sprite_record& s : boat_lamp_sprites(t, true)) submit(ctx, s);
+    // The stars and the full lamps are seen through the sky's projection.
+    projection_set(sky_field_of_view, sky_z_near, sky_z_far);
+    const star_dome dome = boat_star_dome(t);
+    if (boat_stars_shown(t)) submit(ctx, stars(dome));
+    for (const sprite_record& s : boat_lamp_sprites(t, false)) submit(ctx, s);
+    submit(ctx, boat_spray_record(t, ctx.camera.eye.z, points));
 
     set_param_float(ctx, fx_bend, "ttime", t);
     frame_finish finish;
@@ -375,28 +375,15 @@ frame_finish part_boat::draw(render_context& ctx, double t) {
     return finish;
 }
 
-// Every effect is primed with the box model's fixed pose, the pattern texture and the picture.
-void part_boat::prime(render_context& ctx, int program) {
-    ctx.model_angle = 0;
-    ctx.model_axis = vec3_make(0.2f, -0.3f, 1.0f);
-    ctx.model_scale = vec3_make(1, 1, 1);
-    effect_prime(ctx, box_model, image_base + 12, scene_target_full, program);
-}
-
-// The hexagon field: one display-list tile per cell, each on its own wave, tilt and rise.
-void part_boat::draw_field(render_context& ctx, double t, double fovy, double aspect) {
-    disable_programs(ctx);
-    glDisable(GL_CULL_FACE);
-    glClearColor(0, 0, 0, 1);
-    glDisable(GL_BLEND);
-    glColor3f(1, 0.6f, 0.2f);
-    prime(ctx, fx_projection);
+// The hexagon field: one display-list tile per cell, each on its own wave, tilt and rise. The
+// tiles are closed solids, so their back faces never show: culling them draws the same picture
+// for about two thirds of the cost.
+void part_boat::draw_field(render_context& ctx, double t, double fovy) {
+    submit(ctx, effect_use(fx_projection, boat_priming, culling::on));
     const boat_field_grid grid = boat_field_grid_at(t);
     const double cz = frame_copy.cam_pos[2];
     const vec3 eye = ctx.camera.eye;
-    // The tiles are closed solids, so their back faces never show: culling them draws the same
-    // picture for about two thirds of the cost.
-    glEnable(GL_CULL_FACE);
+    const double aspect = render_aspect();
     for (int i = grid.row_first; i < grid.row_end; ++i)
         for (int j = grid.column_first; j < grid.column_end; ++j) {
             const boat_tile tile = boat_tile_at(i, j, t, cz);
@@ -406,88 +393,96 @@ void part_boat::draw_field(render_context& ctx, double t, double fovy, double as
             // Nor is a tile sent that could not reach the view.
             const vec3 place = vec3_make(tile.x, tile.y, tile.z);
             if (!view_sphere_visible(ctx.camera, fovy, aspect, ctx.z_near, ctx.z_far, place,
-                                     boat_tile_reach + std::fabs(tile.rise)))
+                                     boat_layout::tile_reach + std::fabs(tile.rise)))
                 continue;
-            object_matrix_begin();
-            glTranslatef(tile.x, tile.y, tile.z);
-            glRotatef(float(tile.tilt), 1, -0.2f, 0);
-            glTranslatef(0, float(tile.rise), 0);
-            object_matrix_hand_over(ctx, fx_projection);
-            glColor3f(0.7f, 0.7f, 0.6f);
-            mesh_draw(hex_field_mesh);
-            object_matrix_end();
+            submit(ctx, boat_tile_record(tile, hex_field_mesh));
         }
-    glDisable(GL_CULL_FACE);
 }
 
-// The far field's effect is primed and left set up (nothing is drawn with it); from t = 42 a
-// great dim glow stands over the place where the boat falls, and from 49 it rises and fades.
-void part_boat::draw_far_glow(render_context& ctx, double t) {
-    prime(ctx, fx_hex_far);
-    set_param_float(ctx, fx_hex_far + 1, "sides", 2000);
-    glEnable(GL_CULL_FACE);
+namespace {
+
+object_record boat_object(const char* name, int effect) {
+    object_record r;
+    r.name = name;
+    r.effect = effect;
+    return r;
+}
+
+object_record primed(object_record r) {
+    r.primed = true;
+    r.priming = boat_priming;
+    return r;
+}
+
+object_shape mesh_shape(mesh& m) {
+    object_shape s;
+    s.kind = shape_kind::mesh;
+    s.source = &m;
+    return s;
+}
+
+}  // namespace
+
+object_record boat_tile_record(const boat_tile& tile, mesh& hex) {
+    object_record r = boat_object("field tile", part_boat::fx_projection);
+    object_part& o = r.part();
+    o.transform.translate(tile.x, tile.y, tile.z).rotate(float(tile.tilt), 1, -0.2f, 0).translate(0, float(tile.rise), 0);
+    o.colour_set(0.7f, 0.7f, 0.6f);
+    o.shape = mesh_shape(hex);
+    return r;
+}
+
+bool boat_far_glow_shown(double t) { return std::min(0.3 * (t - 42), 1.0) > 0.0001; }
+
+sprite_record boat_far_glow_sprite(double t) {
     const double h = std::min(0.3 * (t - 42), 1.0);
-    if (!(h > 0.0001)) return;
     random15_seed(42343u);
-    disable_programs(ctx);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glPushMatrix();
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, image_base + 20);
-    glDepthMask(GL_FALSE);
-    glColor4f(0.07f, 0.1f, 0.19f, float(h));
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_DEPTH_TEST);
+    sprite_record s;
+    s.programs_off = true;
+    s.cull_off = true;
+    s.texture = part_boat::image_base + 20;
+    s.depth_writes = false;
+    s.glow_blend = true;
+    s.depth_test = gl_switch::on;
+    s.colour_set(0.07f, 0.1f, 0.19f, float(h));
     if (t >= 49) {
-        glTranslatef(0, 100, 0);
-        glColor4f(0.1f, 0.2f, 0.4f, float(0.6 * (1 - clamp01(t - 52.2))));
+        s.place.translate(0, 100, 0);
+        s.colour_set(0.1f, 0.2f, 0.4f, float(0.6 * (1 - clamp01(t - 52.2))));
     }
-    glTranslatef(0, float(-36 * std::max(t - 49, 0.0)), 430);
-    draw_billboard(0, 83.5, 83.5, true);
-    glPopMatrix();
-    glPopMatrix();
-    glDepthMask(GL_TRUE);
-    enable_programs(ctx);
-    glDisable(GL_BLEND);
+    s.place.translate(0, float(-36 * std::max(t - 49, 0.0)), 430);
+    s.width = s.height = 83.5;
+    return s;
 }
 
-// The warm glow and two clouds ahead of the viewer, moved aside for the orbit from t = 33;
-// hidden while the camera is under the field.
-void part_boat::draw_sky(render_context& ctx, double t) {
-    disable_programs(ctx);
-    if (!boat_sky_shown(t)) return;
-    const vec3 eye = ctx.camera.eye;
+std::vector<sprite_record> boat_sky_sprites(double t, const vec3& eye) {
+    if (!boat_sky_shown(t)) return {};
     vec3 q = vec3_make(eye.x + 20, eye.y + 30, eye.z - 150);
     if (t >= 33) q = vec3_make(q.x - 70, q.y - 2.4f, q.z + 230);
-    sky_sprite_draw(ctx, image_base + 20, q, 0, t >= 33 ? 14 : 21, 0.4f, 0.3f, 0.3f);
-    const double r = t < 33 ? 1.0 : clamp01(0.4 * (t - 35));
-    for (int i = 0; i < 2; ++i) {
-        const double drift = 11 * std::sin(4 * i + 0.8 * t) + 30 * i - (t > 33 ? 64 : 0);
-        const vec3 at = vec3_make(float(q.x + drift), q.y, q.z);
-        sky_sprite_draw(ctx, image_base + 30, at, 40.0 * i - 48, t >= 33 ? 60 : 90, float(0.03 * r),
-                        float(0.05 * r), float(0.08 * r));
-    }
+    std::vector<sprite_record> out = {sky_sprite(part_boat::image_base + 20, q, 0, t >= 33 ? 14 : 21, 0.4f, 0.3f, 0.3f)};
+    out.front().programs_off = true;
+    cloud_layer clouds;
+    clouds.texture = part_boat::image_base + 30;
+    clouds.base = q;
+    clouds.phase = 0.8 * t;
+    clouds.shift = t > 33 ? -64 : 0;
+    clouds.one_translation = true;
+    clouds.size = t >= 33 ? 60 : 90;
+    clouds.brightness = t < 33 ? 1.0 : clamp01(0.4 * (t - 35));
+    clouds.over_scene = true;
+    for (const sprite_record& s : cloud_sprites(clouds)) out.push_back(s);
+    return out;
 }
 
-// Bursts of pale points that rise and spread around the falling boat from t = 44. They draw
-// from the far glow's seed, which nothing has drawn from since.
-void part_boat::draw_bursts(render_context& ctx, double t) {
-    random15_seed(42343u);
-    disable_programs(ctx);
-    reset_render_state();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glPointSize(3);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glBegin(GL_POINTS);
+object_record boat_bursts_record(double t, std::vector<coloured_vertex>& points) {
+    object_record r;
+    r.name = "bursts";
+    r.fixed_function = true;
+    r.seed = 42343u;
+    r.point_size = 3;
+    r.point_size_reset = true;
+    r.additive = true;
+    random15_seed(r.seed);
+    points.clear();
     for (int k = 0; k < 500; ++k) {
         random_unit();
         const float px = float(2 * random_unit() - 1);
@@ -499,226 +494,197 @@ void part_boat::draw_bursts(render_context& ctx, double t) {
         const double u = (0.8 * random_unit() + 1) * 0.3 * t + 100;
         const double fr = u - std::trunc(u);
         const double v = clamp01(0.9 * std::sin(pi * fr));
-        glColor3f(float(0.1 * v), float(0.14 * v), float(0.2 * v));
         p = p * 1.2f;
         p.y += float(10 * fr + 2);
         p = p * 3.0f;
         p.z += 430;
         p.y -= float(8 * (t - 43.5));
         if (t >= 49) p.y += float(84 - 17 * (t - 49));
-        glVertex3f(p.x, p.y, p.z);
+        points.push_back({float(0.1 * v), float(0.14 * v), float(0.2 * v), p.x, p.y, p.z});
     }
-    glEnd();
-    glDisable(GL_BLEND);
-    glPopMatrix();
-    glPointSize(1);
+    r.part().shape.kind = shape_kind::points;
+    r.part().shape.vertices = &points;
+    return r;
 }
 
-// The boat rocks on the field ahead of the viewer, rolls out its first swell, tips over from
-// t = 42.8, tumbles through the field at z = 430 from 44 and falls from 49.
-void part_boat::draw_boat(render_context& ctx, double t) {
-    prime(ctx, fx_boat);
-    set_param_float(ctx, fx_boat + 1, "planecut", 20);
+object_record boat_hull_record(double t, mesh& hull) {
+    constexpr int p = part_boat::fx_boat;
+    const double travel = boat_speed * t;
+    object_record r = primed(boat_object("boat", p));
+    r.params.value(p + 1, "planecut", 20);
     const double e = ease_cosine(clamp01(0.5 * (t - 0.5)), 1);
-    object_matrix_begin();
-    if (t >= 49) glTranslatef(0, float(104 - 17 * (t - 49)), 0);
+    object_part& o = r.part();
+    transform_list& m = o.transform;
+    if (t >= 49) m.translate(0, float(104 - 17 * (t - 49)), 0);
     if (t < 44) {
         const double a = 1.3 * std::fabs(std::sin(1.5 * t));
-        glTranslatef(0, float(0.9 * a * e + 1), float(travel - 10));
-        glRotatef(float(-7 * a * e), 1, 0, 0);
+        m.translate(0, float(0.9 * a * e + 1), float(travel - 10));
+        m.rotate(float(-7 * a * e), 1, 0, 0);
         const double g = ease_slow_start(std::max(t - 42.8, 0.0));
-        glRotatef(float(-56 * g), 1, 0, 0);
-        glTranslatef(0, float(-5 * g), 0);
-        glRotatef(float(135 * g), 0.1f, 0, -0.3f);
+        m.rotate(float(-56 * g), 1, 0, 0);
+        m.translate(0, float(-5 * g), 0);
+        m.rotate(float(135 * g), 0.1f, 0, -0.3f);
     } else {
-        glTranslatef(0, float(-8 * (t - 43.5)), 430);
-        glRotatef(float(-40 - 20 * (t - 44)), 1, 0, 0);
+        m.translate(0, float(-8 * (t - 43.5)), 430);
+        m.rotate(float(-40 - 20 * (t - 44)), 1, 0, 0);
         if (t < 46) {
-            glRotatef(float(-60 * (t - 44) - 120), 0.1f, 0, -0.3f);
+            m.rotate(float(-60 * (t - 44) - 120), 0.1f, 0, -0.3f);
         } else {
-            glRotatef(float(-34 * (t - 44) - 120), 0.1f, 0, -0.3f);
-            glRotatef(-90, -0.1f, 0, -0.3f);
-            glRotatef(float(70 * t), 0, 0, 1);
+            m.rotate(float(-34 * (t - 44) - 120), 0.1f, 0, -0.3f);
+            m.rotate(-90, -0.1f, 0, -0.3f);
+            m.rotate(float(70 * t), 0, 0, 1);
         }
     }
-    const double m = std::max(t - 0.7, 0.0);
-    const double q = m > 0.00001 ? clamp01(1 - 0.25 * m) : 0;
-    const double roll = 15 * q * std::sin(1.4 * pi * m);
-    glRotatef(float(roll), 0, 0, 1);
-    glRotatef(float(-0.6 * roll), 1, 0, 0);
-    glColor3f(1, 1, 0.8f);
-    object_matrix_hand_over(ctx, fx_boat);
-    mesh_draw(hull_mesh);
-    object_matrix_end();
+    const double k = std::max(t - 0.7, 0.0);
+    const double q = k > 0.00001 ? clamp01(1 - 0.25 * k) : 0;
+    const double roll = 15 * q * std::sin(1.4 * pi * k);
+    m.rotate(float(roll), 0, 0, 1);
+    m.rotate(float(-0.6 * roll), 1, 0, 0);
+    o.colour_set(1, 1, 0.8f);
+    o.shape = mesh_shape(hull);
+    return r;
 }
 
-// While the camera is under the field (28 <= t < 33): three wagons of the sunken train and a
-// cloud of crank-drive pieces drift past, turning, at z = 290.
-void part_boat::draw_wreckage(render_context& ctx, double t) {
-    prime(ctx, fx_boat2);
-    set_param_float(ctx, fx_boat2 + 1, "planecut", 20);
-    glEnable(GL_CULL_FACE);
-    random15_seed(3769528568u);
+object_record boat_wagon_record(double t, int u, mesh& train) {
+    object_record r = boat_object("sunken wagon", part_boat::fx_boat2);
+    r.seed = 3769528568u;
+    if (u == 0) random15_seed(r.seed);
     const double d = std::max(t - 25, 0.0);
-
-    const int wagon_place[3] = {2, 0, 1};
-    for (int u = 0; u < 3; ++u) {
-        const int w = wagon_place[u];
-        object_matrix_begin();
-        glTranslatef(float(5 * w - 4), float(2 - 2 * d + 5 * w + 0.2 * d), float(35 * w + 290));
-        glColor3f(1, 0.5f, 0.3f);
-        glTranslatef(0, 0, float(-20 * w));
-        glRotatef(float(20 * d * (random_unit() + 0.5) + 40), 0.3f, 1, 0);
-        if (w == 0) glRotatef(-20, 0, 0, 1);
-        glTranslatef(0, 0, float(20 * w));
-        object_matrix_hand_over(ctx, fx_boat2);
-        if (size_t(u) < train_mesh.groups.size()) draw_face_group(train_mesh.groups[size_t(u)]);
-        object_matrix_end();
-    }
-
-    // One piece of the cloud: its place and spin from seven draws; `offset` moves the second
-    // cloud, `spin` turns its pieces about their own axis.
-    auto piece = [&](int k, const float offset[3], bool scaled, double spin) {
-        const double depth = 4 * random_unit();
-        object_matrix_begin();
-        glTranslatef(-4, float(depth - 2 * d + 0.2 * d), 290);
-        const double a = 9 * random_unit() - 4;
-        const double zz = 24 * random_unit() - 8;
-        const double yy = a - 4 * random_unit();
-        const double xx = 8 * random_unit() - 4;
-        glTranslatef(float(xx + offset[0]), float(yy + offset[1]), float(zz + offset[2]));
-        glColor3f(1, 0.5f, 0.3f);
-        glTranslatef(0, 0, -1.6f);
-        const double e = 2 * random_unit() - 1;
-        glRotatef(float(10 * d * (3 * random_unit() + 0.5) + 40), 0.3f, 1, float(e));
-        glTranslatef(0, 0, 1.6f);
-        glRotatef(float(spin), 0, 0, 1);
-        if (scaled) glScalef(1.09f, 1.09f, 1.09f);
-        object_matrix_hand_over(ctx, fx_boat2);
-        glCallList(GLuint(piece_list_base + 2 + k % 3));
-        object_matrix_end();
-    };
-    const float near_cloud[3] = {0, 0, 0};
-    for (int k = 0; k < 56; ++k) piece(k, near_cloud, true, 0);
-    random15_seed(42423423u);
-    const float far_cloud[3] = {12, 6.5f, 18};
-    for (int k = 0; k < 20; ++k) piece(k, far_cloud, false, 158 * t);
+    static const int wagon_place[3] = {2, 0, 1};
+    const int w = wagon_place[u];
+    object_part& o = r.part();
+    transform_list& m = o.transform;
+    m.translate(float(5 * w - 4), float(2 - 2 * d + 5 * w + 0.2 * d), float(35 * w + 290));
+    o.colour_set(1, 0.5f, 0.3f);
+    m.translate(0, 0, float(-20 * w));
+    m.rotate(float(20 * d * (random_unit() + 0.5) + 40), 0.3f, 1, 0);
+    if (w == 0) m.rotate(-20, 0, 0, 1);
+    m.translate(0, 0, float(20 * w));
+    // A train with fewer than three groups leaves those wagons out.
+    o.shape.kind = shape_kind::face_group;
+    o.shape.source = &train;
+    o.shape.group = u;
+    return r;
 }
 
-// The train on its bridge, level with the viewer until t = 0, then sinking until 3.5.
-void part_boat::draw_train(render_context& ctx, double t) {
-    prime(ctx, fx_train);
-    set_param_float(ctx, fx_train + 1, "planecut", 20);
-    if (t >= 3.5) return;
-    object_matrix_begin();
+object_record boat_wreck_piece_record(double t, int k, bool far) {
+    object_record r = boat_object(far ? "far wreck piece" : "near wreck piece", part_boat::fx_boat2);
+    r.seed = far ? 42423423u : 3769528568u;
+    if (far && k == 0) random15_seed(r.seed);
+    const double d = std::max(t - 25, 0.0);
+    // Its place and spin from seven draws; the far cloud is moved off and its pieces turn about
+    // their own axis.
+    const float offset[3] = {far ? 12.0f : 0.0f, far ? 6.5f : 0.0f, far ? 18.0f : 0.0f};
+    object_part& o = r.part();
+    transform_list& m = o.transform;
+    const double depth = 4 * random_unit();
+    m.translate(-4, float(depth - 2 * d + 0.2 * d), 290);
+    const double a = 9 * random_unit() - 4;
+    const double zz = 24 * random_unit() - 8;
+    const double yy = a - 4 * random_unit();
+    const double xx = 8 * random_unit() - 4;
+    m.translate(float(xx + offset[0]), float(yy + offset[1]), float(zz + offset[2]));
+    o.colour_set(1, 0.5f, 0.3f);
+    m.translate(0, 0, -1.6f);
+    const double e = 2 * random_unit() - 1;
+    m.rotate(float(10 * d * (3 * random_unit() + 0.5) + 40), 0.3f, 1, float(e));
+    m.translate(0, 0, 1.6f);
+    m.rotate(float(far ? 158 * t : 0), 0, 0, 1);
+    if (!far) m.scale(1.09f, 1.09f, 1.09f);
+    o.shape.kind = shape_kind::list;
+    o.shape.list = part_boat::piece_list_base + 2 + k % 3;
+    return r;
+}
+
+object_record boat_train_record(double t, mesh& train) {
+    constexpr int p = part_boat::fx_train;
+    const double travel = boat_speed * t;
+    object_record r = primed(boat_object("train", p));
+    r.params.value(p + 1, "planecut", 20);
+    // Level with the viewer until t = 0, then sinking until 3.5, when it is gone.
+    if (t >= 3.5) {
+        r.part_count = 0;
+        return r;
+    }
+    object_part& o = r.part();
     const double y = t > 0 ? -2 - 5 * square(0.3 * t) : -2;
-    glTranslatef(0, float(y), float(travel + 25.5));
+    o.transform.translate(0, float(y), float(travel + 25.5));
     // The rattle of the wheels on the joints.
-    glTranslatef(float(0.0136 * std::max(std::sin(25 * t), 0.0)), float(0.034 * std::max(std::sin(31 * t), 0.0)), 0);
-    glColor3f(0.15f, 0.2f, 0.25f);
-    object_matrix_hand_over(ctx, fx_train);
-    mesh_draw(train_mesh);
-    object_matrix_end();
+    o.transform.translate(float(0.0136 * std::max(std::sin(25 * t), 0.0)), float(0.034 * std::max(std::sin(31 * t), 0.0)),
+                          0);
+    o.colour_set(0.15f, 0.2f, 0.25f);
+    o.shape = mesh_shape(train);
+    return r;
 }
 
-// The bridge: a track 600 units long sliding back under the train, sinking with it until 4.2.
-void part_boat::draw_bridge(render_context& ctx, double t) {
-    prime(ctx, fx_bridge);
-    set_param_float(ctx, fx_bridge + 1, "planecut", 20);
-    if (t >= 4.2) return;
-    object_matrix_begin();
-    glTranslatef(0, 0, float(-14 * t));
-    glTranslatef(0, float(t >= 0 ? -5 * square(0.3 * t) : 0), 0);
-    glColor4f(0.6f, 0.8f, 1, 1);
-    glTranslatef(0, -2.8f, -450);
-    object_matrix_hand_over(ctx, fx_bridge);
-    draw_boat_track(ctx, line_path, 0.7);
-    object_matrix_end();
-}
-
-namespace {
-
-// The boat's two lamps on the wheelhouse roof, blinking blue and red in turn.
-void boat_lamps_draw(render_context& ctx, double t, double travel, const float blue[4], const float red[4]) {
-    glPushMatrix();
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, part_boat::image_base + 20);
-    glColor4fv(blue);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_DEPTH_TEST);
-    glTranslatef(0, float(1.17 * std::fabs(std::sin(1.5 * t)) + 2.6), float(travel - 10.2));
-    draw_billboard(0, 1.5, 1.5, true);
-    glColor4fv(red);
-    draw_billboard(0, 1.5, 1.5, true);
-    glPopMatrix();
-}
-
-}  // namespace
-
-// The lamps, faint while the light comes up, and the dome of stars that lifts away from t = 44;
-// then the lamps once more at full strength.
-void part_boat::draw_lights_and_stars(render_context& ctx, double t) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    const double on = clamp01(t - 3);
-    const float blink_blue = float(on * std::sin(8 * t)), blink_red = float(on * std::sin(8 * t + pi));
-
-    random15_seed(42343u);
-    disable_programs(ctx);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    const float faint_blue[4] = {float(0.1 * on), float(0.1 * on), float(0.8 * on), blink_blue};
-    const float faint_red[4] = {float(1.1 * on), float(0.1 * on), 0, blink_red};
-    boat_lamps_draw(ctx, t, travel, faint_blue, faint_red);
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    if (t < 49) {
-        star_dome dome;
-        dome.seed = 42343u;
-        dome.upper_half = t >= 22;
-        dome.centre = vec3_make(0, t >= 44 ? float(30 * (t - 44) + 256) : 0, t >= 22 ? 200 : 0);
-        dome.brightness = 2;
-        star_dome_draw(dome);
+object_record boat_bridge_record(double t, spline_path& line) {
+    constexpr int p = part_boat::fx_bridge;
+    object_record r = primed(boat_object("bridge", p));
+    r.params.value(p + 1, "planecut", 20);
+    // A track 600 units long sliding back under the train, sinking with it until 4.2.
+    if (t >= 4.2) {
+        r.part_count = 0;
+        return r;
     }
-    glPopMatrix();
-
-    random15_seed(42343u);
-    disable_programs(ctx);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    const float full_blue[4] = {0.1f, 0.1f, 0.8f, blink_blue};
-    const float full_red[4] = {1.1f, 0.1f, 0, blink_red};
-    boat_lamps_draw(ctx, t, travel, full_blue, full_red);
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glPopMatrix();
+    object_part& o = r.part();
+    o.transform.translate(0, 0, float(-14 * t));
+    o.transform.translate(0, float(t >= 0 ? -5 * square(0.3 * t) : 0), 0);
+    o.colour_set(0.6f, 0.8f, 1, 1);
+    o.transform.translate(0, -2.8f, -450);
+    o.shape.kind = shape_kind::ribbon;
+    o.shape.ribbon = ribbon_kind::boat_track;
+    o.shape.path = &line;
+    o.shape.depth = 0.7;
+    return r;
 }
 
-// Spray: grey points streaming past the camera while it is under the field. It draws from the
-// lamps' seed, which nothing has drawn from since.
-void part_boat::draw_spray(render_context& ctx, double t) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    disable_programs(ctx);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65, aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
-    glPointSize(2);
+std::vector<sprite_record> boat_lamp_sprites(double t, bool faint) {
     random15_seed(42343u);
+    const double on = faint ? clamp01(t - 3) : 1;
+    const double blink = clamp01(t - 3);
+    const float blue_alpha = float(blink * std::sin(8 * t)), red_alpha = float(blink * std::sin(8 * t + pi));
+    sprite_record lamp;
+    lamp.programs_off = true;
+    lamp.texture = part_boat::image_base + 20;
+    lamp.glow_blend = true;
+    lamp.depth_test = gl_switch::on;
+    // On the wheelhouse roof, bobbing with the boat.
+    lamp.place.translate(0, float(1.17 * std::fabs(std::sin(1.5 * t)) + 2.6), float(boat_speed * t - 10.2));
+    lamp.width = lamp.height = 1.5;
+    sprite_record blue = lamp, red = lamp;
+    if (faint) {
+        blue.colour_set(float(0.1 * on), float(0.1 * on), float(0.8 * on), blue_alpha);
+        red.colour_set(float(1.1 * on), float(0.1 * on), 0, red_alpha);
+    } else {
+        blue.colour_set(0.1f, 0.1f, 0.8f, blue_alpha);
+        red.colour_set(1.1f, 0.1f, 0, red_alpha);
+    }
+    return {blue, red};
+}
+
+bool boat_stars_shown(double t) { return t < 49; }
+
+star_dome boat_star_dome(double t) {
+    star_dome dome;
+    dome.seed = 42343u;
+    dome.upper_half = t >= 22;
+    dome.centre = vec3_make(0, t >= 44 ? float(30 * (t - 44) + 256) : 0, t >= 22 ? 200 : 0);
+    dome.brightness = 2;
+    return dome;
+}
+
+object_record boat_spray_record(double t, double eye_z, std::vector<coloured_vertex>& points) {
+    object_record r;
+    r.name = "spray";
+    r.fixed_function = true;
+    r.projection = record_projection::scene;
+    r.point_size = 2;
+    r.point_size_reset = true;
+    // It draws from the lamps' seed.
+    r.seed = 42343u;
+    random15_seed(r.seed);
     const double fraction = boat_spray_fraction(t);
-    const double eye_z = ctx.camera.eye.z;
-    glBegin(GL_POINTS);
+    points.clear();
     for (int i = 0; i < 2500 * fraction; ++i) {
         random_unit();
         random_unit();
@@ -732,10 +698,9 @@ void part_boat::draw_spray(render_context& ctx, double t) {
         z += 70 * fr;
         const double v = clamp01(2 * std::sin(pi * fr));
         const float g = float(0.12 * v * b);
-        glColor3f(g, g, g);
-        glVertex3f(float(x), float(y), float(z - 30));
+        points.push_back({g, g, g, float(x), float(y), float(z - 30)});
     }
-    glEnd();
-    glPointSize(1);
-    glPopMatrix();
+    r.part().shape.kind = shape_kind::points;
+    r.part().shape.vertices = &points;
+    return r;
 }

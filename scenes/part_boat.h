@@ -7,7 +7,8 @@
 //
 // Use: a scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene
 // table. The clock, camera, tremor and field formulas are free functions (boat_*) so that they
-// can be checked without a GL context.
+// can be checked without a GL context, and so are the builders of the records (boat_*_record,
+// boat_*_sprite(s)) that draw() submits.
 //
 // Failure: missing textures or effect files end the program after their loaders' messages; a
 // missing mesh loads empty and draws nothing (a cylinders mesh with fewer than five groups leaves
@@ -23,6 +24,8 @@
 #include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
 #include "geometry/spline_path.h"
+#include "sequence/scene_kit.h"
+#include "sequence/scene_record.h"
 #include "sequence/sequence_scene.h"
 
 struct render_context;
@@ -89,9 +92,8 @@ struct boat_tile {
 boat_tile boat_tile_at(int i, int j, double t, double cz);
 // A tile whose place lies nearer the eye than this is left out of the frame.
 constexpr double boat_tile_clearance = 1.68;
-// How far a tile reaches from its place before it rises: its corners and depth, grown by the
-// largest "Reduction" below 0.
-constexpr double boat_tile_reach = 2.0;
+// How far a tile reaches from its place before it rises is boat_layout::tile_reach
+// (base/boat_layout.h), which the tile generator keeps to.
 
 // The field effect's values at local time t; s is the show time of the previous frame (the
 // view narrows twice for a moment around s = 294).
@@ -126,10 +128,12 @@ public:
     static constexpr int32_t box_model = 4000;
     static constexpr int32_t model_texture = 1;
     static constexpr int32_t fx_projection = 4002;
+    static constexpr int32_t fx_circle = 4021;
     static constexpr int32_t fx_blur = 4023;
     static constexpr int32_t fx_wire = 4027;
     static constexpr int32_t fx_reduce = 4025;
     static constexpr int32_t fx_glow = 4019;
+    static constexpr int32_t fx_blur_fov = 4029;
     static constexpr int32_t fx_bend = 4031;
     static constexpr int32_t fx_boat = 4032;
     static constexpr int32_t fx_train = 4034;
@@ -150,21 +154,49 @@ public:
     mesh train_mesh;
     mesh cylinders_mesh;
     spline_path line_path;
-    double travel = 0;  // 10 t: how far the viewer has come along z
+    std::vector<coloured_vertex> points;  // the bursts' and the spray's points of this frame
 
 private:
     double advance(double* frame_dt) override;
     void after_load(render_context& ctx) override;
 
-    void prime(render_context& ctx, int program);
-    void draw_field(render_context& ctx, double t, double fovy, double aspect);
-    void draw_far_glow(render_context& ctx, double t);
-    void draw_sky(render_context& ctx, double t);
-    void draw_bursts(render_context& ctx, double t);
-    void draw_boat(render_context& ctx, double t);
-    void draw_wreckage(render_context& ctx, double t);
-    void draw_train(render_context& ctx, double t);
-    void draw_bridge(render_context& ctx, double t);
-    void draw_lights_and_stars(render_context& ctx, double t);
-    void draw_spray(render_context& ctx, double t);
+    void draw_field(render_context& ctx, double t, double fovy);
 };
+
+// Every effect is primed with the box model, the pattern texture and the picture.
+constexpr effect_priming boat_priming{part_boat::box_model, part_boat::image_base + 12, picture_slot};
+
+// The records of the scene's objects at local time t, in the order draw() submits them; each
+// reseeds the generator (where its block did) and draws from it as the block does.
+// A tile of the field where boat_tile_at puts it.
+object_record boat_tile_record(const boat_tile& tile, mesh& hex);
+// The great dim glow over the place where the boat falls: from t = 42 (boat_far_glow_shown),
+// rising and fading from 49.
+bool boat_far_glow_shown(double t);
+sprite_record boat_far_glow_sprite(double t);
+// The warm glow and two clouds ahead of the viewer `eye`, moved aside for the orbit from 33;
+// none while the camera is under the field (boat_sky_shown).
+std::vector<sprite_record> boat_sky_sprites(double t, const vec3& eye);
+// The bursts of pale points that rise and spread around the falling boat from t = 44, into
+// `points`, which the record draws.
+object_record boat_bursts_record(double t, std::vector<coloured_vertex>& points);
+// The boat rocking on the field, tipping over from 42.8, tumbling through it from 44, falling
+// from 49.
+object_record boat_hull_record(double t, mesh& hull);
+// The wreckage under the field (28 <= t < 33): wagon u (0 to 2) of the sunken train, then piece
+// k of the near cloud of crank-drive pieces (56 of them) and of the far one (20). The first
+// wagon and the first far piece reseed the generator.
+object_record boat_wagon_record(double t, int u, mesh& train);
+object_record boat_wreck_piece_record(double t, int k, bool far);
+// The train on its bridge and the bridge, sinking away at the start; their effects are primed
+// (and their planes set) whether or not they are still drawn.
+object_record boat_train_record(double t, mesh& train);
+object_record boat_bridge_record(double t, spline_path& line);
+// The boat's two lamps, blue and red, blinking in turn: faint while the light comes up, then at
+// full strength.
+std::vector<sprite_record> boat_lamp_sprites(double t, bool faint);
+// The dome of stars that lifts away from t = 44 (none from 49: boat_stars_shown).
+bool boat_stars_shown(double t);
+star_dome boat_star_dome(double t);
+// The spray of grey points streaming past the camera under the field, into `points`.
+object_record boat_spray_record(double t, double eye_z, std::vector<coloured_vertex>& points);

@@ -1,79 +1,46 @@
 #include "scenes/part_city.h"
 
-#include "platform/gl_api.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 
+#include "base/city_layout.h"
+#include "base/helicopter_layout.h"
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "base/vec_math.h"
 #include "geometry/debris.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
-#include "render/text_billboard.h"
+#include "scenes/helicopter.h"
 #include "sequence/scene_kit.h"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 double frac(double x) { return x - std::trunc(x); }
 
-// Discards n draws of the generator.
-void random_skip(int n) {
-    for (int i = 0; i < n; ++i) random15();
-}
-
 // The helicopter's flight attitude from t = 22 on: nose down, banked, swaying a little.
-void heli_flight_attitude(double t) {
-    glRotatef(12, 1, 0, 0);
-    glRotatef(-4, 0, 0, 1);
-    glRotatef(float(0.36 * std::sin(1.3 * t)), 0, 0, 1);
-    glRotatef(90, 0, 1, 0);
-    glRotatef(float(0.24 * std::sin(2 * t)), 0.2f, 0, 0.8f);
+void heli_flight_attitude(transform_list& m, double t) {
+    m.rotate(12, 1, 0, 0);
+    m.rotate(-4, 0, 0, 1);
+    m.rotate(float(0.36 * std::sin(1.3 * t)), 0, 0, 1);
+    m.rotate(90, 0, 1, 0);
+    m.rotate(float(0.24 * std::sin(2 * t)), 0.2f, 0, 0.8f);
 }
 
 // The tilts of lift-off, which the machine keeps for the rest of its flight.
-void heli_lift_off_tilt(double t) {
-    glRotatef(float(38 * ease_cosine(clamp01(0.29 * (t - 12)), 1)), 1, 0, -0.3f);
-    glRotatef(float(-42 * ease_cosine(clamp01(0.3 * (t - 9.5)), 1)), 1, 0, 0);
+void heli_lift_off_tilt(transform_list& m, double t) {
+    m.rotate(float(38 * ease_cosine(clamp01(0.29 * (t - 12)), 1)), 1, 0, -0.3f);
+    m.rotate(float(-42 * ease_cosine(clamp01(0.3 * (t - 9.5)), 1)), 1, 0, 0);
 }
 
 // Where the tail rotor turns about its own hub (helicopter frame).
-constexpr float tail_hub_x = 9.07f, tail_hub_y = 2.82f, tail_hub_z = -0.44f;
-
-// The tablets' places on the tower roofs: translation, then a turn about y (degrees).
-struct tablet_place {
-    float x, y, z, turn;
-};
-constexpr tablet_place tablet_places[5] = {
-    {104, 295.4f, -106.2f, -128}, {-51, 108.8f, -561, -90}, {52.8f, 104.4f, -484.8f, 0},
-    {-125, 266, 157, 50},         {140.2f, 162.4f, 12.6f, 0},
-};
+constexpr float tail_hub_x = float(helicopter_layout::tail_hub_x), tail_hub_y = float(helicopter_layout::tail_hub_y),
+                tail_hub_z = float(helicopter_layout::tail_hub_z);
 
 // The corners of face k of a shard, in the order its triangle is drawn (its normal is k).
 constexpr int shard_faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
-
-// The four triangles of a shard, with its rest-pose corners as texture coordinates (w = 1) so
-// the city effect keeps the windows painted on the shard while it flies. Faces whose bit is set
-// in `hidden` are left out.
-void shard_triangles(const debris_piece& piece, unsigned hidden = 0) {
-    for (int k = 0; k < 4; ++k) {
-        if (hidden & (1u << k)) continue;
-        const vec3& n = piece.posed_normals[k];
-        glNormal3f(n.x, n.y, n.z);
-        for (int c : shard_faces[k]) {
-            const vec3& r = piece.corners[c];
-            glTexCoord4f(piece.rest_position.x + r.x, piece.rest_position.y + r.y,
-                         piece.rest_position.z + r.z, 1);
-            const vec3& p = piece.posed_corners[c];
-            glVertex3f(piece.position.x + p.x, piece.position.y + p.y, piece.position.z + p.z);
-        }
-    }
-}
 
 // A face's three rest corners, rounded to a thousandth and sorted: two shards that share the
 // face give the same key. A pair that rounding splits is only drawn, never lost.
@@ -103,6 +70,7 @@ double city_z_near(double t) {
 }
 
 city_shot city_camera_shot(double t) {
+    using namespace city_layout;
     city_shot shot;
     camera_rig& c = shot.camera;
     if (t < 3 || t >= 145) {
@@ -111,14 +79,16 @@ city_shot city_camera_shot(double t) {
         shot.row = (-10 <= t && t < 3) ? 0 : -1;
     } else if (t < 5) {
         const double b = 0.1 * t + 7.4, r = 80 - 5 * (t - 3);
-        camera_rig_set(c, 129 + r * std::sin(b), 285, -73 + r * std::cos(b), 129, 269, -90, 0, 1, 0);
+        camera_rig_set(c, helipad_x + r * std::sin(b), 285, helipad_z + r * std::cos(b), helipad_x, 269, -90, 0, 1,
+                       0);
         shot.row = 1;
     } else if (t < 15) {
         const double a = 0.1 * t + 4.98;
-        camera_rig_set(c, 129 + 10 * std::sin(a), 275.8, -73 + 10 * std::cos(a), 129, 269, -73, 0, 1, 0);
+        camera_rig_set(c, helipad_x + 10 * std::sin(a), 275.8, helipad_z + 10 * std::cos(a), helipad_x, 269,
+                       helipad_z, 0, 1, 0);
         // The camera rises away from the roof and travels along z.
         camera_rig above;
-        camera_rig_set(above, 92, 420, 20 * (t - 5) - 70, 129, 69, -73, 0.1, 1, 0);
+        camera_rig_set(above, 92, 420, 20 * (t - 5) - 70, helipad_x, 69, helipad_z, 0.1, 1, 0);
         camera_rig_lerp(c, ease_cosine(clamp01(0.08 * (t - 5)), 2), c, above);
         shot.row = 2;
     } else if (t < 22) {
@@ -244,7 +214,9 @@ vec3 city_boat_position(double t) {
 }
 
 double city_block_param(const vec3& rest, double t) {
-    const double qx = rest.x - city_impact_x, qy = rest.y - city_impact_y, qz = rest.z - city_impact_z;
+    // Measured in single precision, as the shards' places are.
+    const double qx = rest.x - float(city_layout::impact_x), qy = rest.y - float(city_layout::impact_y),
+                 qz = rest.z - float(city_layout::impact_z);
     double d = 0.01 * std::sqrt(qx * qx + qy * qy + qz * qz);
     if (t < 36 && std::sqrt(qx * qx + qz * qz) > 108) d = 100000;
     if (t >= 42) d += 2.9;
@@ -262,12 +234,6 @@ city_index_range city_block_drawn(double t, int n) {
 }
 
 bool city_block_culled(double t, double moved_squared) { return t >= 45 && moved_squared > 231; }
-
-double city_heli_piece_param(double x, double t, double r1, double r2) {
-    double u = std::min(0.2 * std::max(t + 6 - 3 * x, 0.0), 9.7);
-    if (x < r2 - 3.4) u += 10.8 * std::max(t - 32 - x - 3 * r1, 0.0);
-    return u;
-}
 
 part_city::part_city()
     : sequence_scene(scene_timing{chain_city, 0.0, city_end_time, -INFINITY, city_sequence_offset},
@@ -345,16 +311,7 @@ void part_city::after_load(render_context&) {
     debris_bake(city_crash_mesh, 6, 20);
     shard_twins_find();
 
-    // The nose: the pieces pop up a little and are blown back along the machine.
-    debris_build(heli_debris_mesh, 5.0);
-    for (debris_piece& piece : heli_debris_mesh.pieces) {
-        double r[9];
-        for (int i = 1; i <= 8; ++i) r[i] = random_unit();
-        piece.velocity = vec3_make(float(0.2 * (4 * r[8] - 2 - 6 * r[1] * r[1] * r[1])),
-                                   float(0.2 * (9 * r[7] - 2)), float(0.2 * (8 * r[6] - 4)));
-        piece.acceleration = vec3_make(10, -6, 0);
-    }
-    debris_bake(heli_debris_mesh, 6, 20);
+    helicopter_shards_launch(heli_debris_mesh);
 
     tablet_height = 0;
     for (const face_group& g : tablet_mesh.groups)
@@ -369,42 +326,33 @@ frame_finish part_city::draw(render_context& ctx, double t) {
     const city_tremor_result tremor = city_tremor_apply(t, tremor_path, ctx.camera);
     ctx.light = ctx.camera;
     ctx.light.eye.x -= 420;
-
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    const city_content content = city_content_at(t);
-
-    set_param_float(ctx, fx_heli + 1, "ttime", 0);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + city_field_of_view(t), aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
-    set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
-    glLoadIdentity();
-    disable_programs(ctx);
-    glDisable(GL_CULL_FACE);
-
-    const double x = city_clear_level(t);
-    glClearColor(float(0.1 * x), float(0.13 * x), float(0.16 * x), 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_BLEND);
-
     // The model effect's global transform, for every prime of this scene.
     ctx.model_angle = 0;
     ctx.model_axis = vec3_make(0.2f, -0.3f, 1.0f);
     ctx.model_scale = vec3_make(1, 1, 1);
 
-    draw_sky_glow(ctx);
-    draw_clouds(ctx, t);
-    draw_town(ctx, t);
-    if (content.tablets) draw_tablets(ctx, t);
-    if (content.collapse) draw_collapse(ctx, t);
-    draw_boat(ctx, t);
-    if (content.helicopter) draw_helicopter(ctx, t);
-    if (content.heli_pieces) draw_heli_pieces(ctx, t);
-    draw_stars(ctx);
-    if (content.dust) draw_dust(ctx, t);
+    const city_content content = city_content_at(t);
+    set_param_float(ctx, fx_heli + 1, "ttime", 0);
+    set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
+    const double x = city_clear_level(t);
+    scene_pass_begin(ctx, ctx.fov_offset + city_field_of_view(t), float(0.1 * x), float(0.13 * x), float(0.16 * x));
+
+    for (const sprite_record& s : sky_glow_and_clouds(ctx.camera.eye, glow_texture, cloud_texture, 21, 0.8 * t, 60))
+        submit(ctx, s);
+    submit(ctx, city_town_record(t, content.collapse ? city_less_mesh : city_mesh));
+    submit(ctx, city_water_record(city_water_mesh));
+    if (content.tablets)
+        for (const city_layout::tablet_place& place : city_layout::tablets)
+            submit(ctx, city_tablet_record(t, place, tablet_height, tablet_mesh));
+    if (content.collapse) submit(ctx, city_collapse_record(t, city_crash_mesh, shard_twin, shard_resting, shards));
+    submit(ctx, city_boat_record(t, hull_mesh));
+    if (content.helicopter)
+        for (int k = 0; k < 3; ++k) submit(ctx, city_helicopter_record(t, k, ctx.camera.eye, helicopter_mesh, crash_mesh));
+    if (content.heli_pieces) submit(ctx, city_heli_pieces_record(t, heli_debris_mesh, shards));
+    const star_dome dome = city_star_dome(ctx.camera.eye);
+    submit(ctx, star_field(dome));
+    // The dust draws on from the stars' seed.
+    if (content.dust) submit(ctx, city_dust_record(t, dust));
 
     frame_finish finish;
     finish.alpha = city_bend_alpha(t);
@@ -414,270 +362,248 @@ frame_finish part_city::draw(render_context& ctx, double t) {
     return finish;
 }
 
+namespace {
+
 // Every object block primes its effect with the model and the background texture, culling
 // back faces.
-void part_city::prime(render_context& ctx, int program) {
-    effect_prime(ctx, box_model, prime_texture, prime_texture, program);
-    glEnable(GL_CULL_FACE);
+object_record city_object(const char* name, int effect) {
+    object_record r;
+    r.name = name;
+    r.effect = effect;
+    r.primed = true;
+    r.priming = effect_priming{part_city::box_model, part_city::prime_texture, part_city::prime_texture};
+    r.cull = culling::on;
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    return r;
 }
 
-void part_city::draw_sky_glow(render_context& ctx) {
-    disable_programs(ctx);
-    const vec3 e = ctx.camera.eye;
-    sky_glow_draw(ctx, glow_texture, vec3_make(e.x + 20, e.y + 30, e.z - 150), 21, 0.4f, 0.3f, 0.3f);
+object_shape mesh_shape(mesh& m) {
+    object_shape s;
+    s.kind = shape_kind::mesh;
+    s.source = &m;
+    return s;
 }
 
-// Two faint clouds beside the glow, swaying along x.
-void part_city::draw_clouds(render_context& ctx, double t) {
-    const vec3 e = ctx.camera.eye;
-    cloud_sprites_draw(ctx, cloud_texture, vec3_make(e.x + 20, e.y + 30, e.z - 150), 0.8 * t, 60);
-}
+}  // namespace
 
-// The towers (without the block once it has burst) and the water, in world coordinates.
-void part_city::draw_town(render_context& ctx, double t) {
-    prime(ctx, fx_city);
-    set_param_float(ctx, fx_city + 1, "tick", city_tick(t));
-    set_param_float(ctx, fx_city + 1, "ttime", 100);
-    random15_seed(4234234u);
+object_record city_town_record(double t, mesh& town) {
+    constexpr int p = part_city::fx_city;
+    object_record r;
+    r.name = "town";
+    r.effect = p;
+    r.primed = true;
+    r.priming = effect_priming{part_city::box_model, part_city::prime_texture, part_city::prime_texture};
+    r.cull = culling::on;
+    r.params.value(p + 1, "tick", city_tick(t)).value(p + 1, "ttime", 100);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
     // The towers carry no shard coordinates: w = 0 tells the effect to paint by world position.
-    glTexCoord4f(0, 0, 0, 0);
-    mesh& town = city_content_at(t).collapse ? city_less_mesh : city_mesh;
-    object_matrix_begin();
-    object_matrix_hand_over(ctx, fx_city);
-    glColor3f(0, 0, 0);
-    mesh_draw(town);
-    object_matrix_end();
-
-    object_matrix_begin();
-    object_matrix_hand_over(ctx, fx_city);
-    glColor3f(0, 0.3f, 0.7f);
-    mesh_draw(city_water_mesh);
-    object_matrix_end();
+    r.texcoord_set = true;
+    r.part().colour_set(0, 0, 0);
+    r.part().shape = mesh_shape(town);
+    return r;
 }
 
-void part_city::draw_tablets(render_context& ctx, double t) {
-    for (const tablet_place& place : tablet_places) {
-        prime(ctx, fx_city2);
-        set_param_float(ctx, fx_city2 + 1, "tick", city_tablet_tick(t));
-        set_param_float(ctx, fx_city2 + 1, "ttime", 100);
-        set_param_float(ctx, fx_city2 + 1, "height", tablet_height);
-        random15_seed(4234234u);
-        object_matrix_begin();
-        glTranslatef(place.x, place.y, place.z);
-        if (place.turn != 0) glRotatef(place.turn, 0, 1, 0);
-        object_matrix_hand_over(ctx, fx_city2);
-        glColor3f(0, 0, 0);
-        mesh_draw(tablet_mesh);
-        object_matrix_end();
-    }
+object_record city_water_record(mesh& water) {
+    object_record r;
+    r.name = "water";
+    r.effect = part_city::fx_city;
+    r.part().colour_set(0, 0.3f, 0.7f);
+    r.part().shape = mesh_shape(water);
+    return r;
 }
 
-// The block's shards, each starting later the farther it lies from the impact.
-void part_city::draw_collapse(render_context& ctx, double t) {
-    prime(ctx, fx_city);
-    random15_seed(4234234u);
-    object_matrix_begin();
-    object_matrix_hand_over(ctx, fx_city);
-    glColor3f(0, 0, 0);
-    glDisable(GL_CULL_FACE);
-    std::vector<debris_piece>& pieces = city_crash_mesh.pieces;
+object_record city_tablet_record(double t, const city_layout::tablet_place& place, float height, mesh& tablet) {
+    constexpr int p = part_city::fx_city2;
+    object_record r;
+    r.name = "tablet";
+    r.effect = p;
+    r.primed = true;
+    r.priming = effect_priming{part_city::box_model, part_city::prime_texture, part_city::prime_texture};
+    r.cull = culling::on;
+    r.params.value(p + 1, "tick", city_tablet_tick(t)).value(p + 1, "ttime", 100).value(p + 1, "height", height);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    object_part& o = r.part();
+    o.transform.translate(float(place.x), float(place.y), float(place.z));
+    if (place.turn != 0) o.transform.rotate(float(place.turn), 0, 1, 0);
+    o.colour_set(0, 0, 0);
+    o.shape = mesh_shape(tablet);
+    return r;
+}
+
+object_record city_collapse_record(double t, mesh& block, const std::vector<int32_t>& twin, std::vector<uint8_t>& resting,
+                                   std::vector<shard_draw>& shards) {
+    object_record r = city_object("collapsing block", part_city::fx_city);
+    r.cull = culling::off;
+    object_part& o = r.part();
+    o.colour_set(0, 0, 0);
+    std::vector<debris_piece>& pieces = block.pieces;
     const city_index_range drawn = city_block_drawn(t, int(pieces.size()));
     // A shard whose parameter is within its rest samples stands exactly in its place.
-    shard_resting.assign(pieces.size(), 0);
+    resting.assign(pieces.size(), 0);
     for (size_t i = 0; i < pieces.size(); ++i) {
         const double u = city_block_param(pieces[i].rest_position, t);
         debris_pose(pieces[i], u);
-        shard_resting[i] = u < 9 && int(i) >= drawn.begin && int(i) < drawn.end;
+        resting[i] = u < 9 && int(i) >= drawn.begin && int(i) < drawn.end;
     }
-
-    // From 45 on a shard that has left its place is drawn with its back faces culled. The state
-    // only changes between shards of different kinds, so runs of alike shards share one batch.
+    // From 45 on a shard that has left its place is drawn with its back faces culled; runs of
+    // alike shards share one batch.
     const bool cull_switch = t >= 45;
-    int culling = -1;  // the state of the open batch: -1 none open, 0 off, 1 on
+    shards.clear();
     for (int i = drawn.begin; i < drawn.end; ++i) {
         const debris_piece& piece = pieces[size_t(i)];
         // A face shared by two drawn shards that both rest lies inside the block and cannot be
         // seen; leaving it out spares the rasteriser the block's whole inside.
         unsigned hidden = 0;
-        if (shard_resting[size_t(i)] && shard_twin.size() == pieces.size() * 4)
+        if (resting[size_t(i)] && twin.size() == pieces.size() * 4)
             for (int k = 0; k < 4; ++k) {
-                const int32_t twin = shard_twin[size_t(i) * 4 + size_t(k)];
-                if (twin >= 0 && shard_resting[size_t(twin / 4)]) hidden |= 1u << k;
+                const int32_t other = twin[size_t(i) * 4 + size_t(k)];
+                if (other >= 0 && resting[size_t(other / 4)]) hidden |= 1u << k;
             }
         if (hidden == 15) continue;
-        int wanted = 0;
+        int8_t cull = 0;
         if (cull_switch) {
             const vec3 moved = piece.rest_position - piece.position;
             const double d2 = double(moved.x) * moved.x + double(moved.y) * moved.y + double(moved.z) * moved.z;
-            wanted = city_block_culled(t, d2) ? 1 : 0;
+            cull = city_block_culled(t, d2) ? 1 : 0;
         }
-        if (wanted != culling) {
-            if (culling >= 0) glEnd();
-            if (wanted)
-                glEnable(GL_CULL_FACE);
-            else
-                glDisable(GL_CULL_FACE);
-            glBegin(GL_TRIANGLES);
-            culling = wanted;
-        }
-        shard_triangles(piece, hidden);
+        shard_draw s;
+        s.piece = &piece;
+        s.hidden = hidden;
+        s.cull = cull;
+        shards.push_back(s);
     }
-    if (culling >= 0) glEnd();
-    object_matrix_end();
+    o.shape.kind = shape_kind::shards;
+    o.shape.shards = &shards;
+    o.shape.winding = shard_winding::file_with_rest_coordinates;
+    return r;
 }
 
-// The boat drops out of the sky spinning, and from t = 9 falls past the roof, spinning twice as
-// fast; it is gone from 15 on.
-void part_city::draw_boat(render_context& ctx, double t) {
-    prime(ctx, fx_boat);
-    set_param_float(ctx, fx_boat + 1, "ttime", 100);
-    random15_seed(4234234u);
+object_record city_boat_record(double t, mesh& hull) {
+    constexpr int p = part_city::fx_boat;
+    object_record r = city_object("falling boat", p);
+    r.params.value(p + 1, "ttime", 100);
     const vec3 b = city_boat_position(t);
-    object_matrix_begin();
-    glTranslatef(b.x, b.y, b.z);
-    glRotatef(-90, 1, 0.23f, 0);
-    glRotatef(float(-60 * t), 0.1f, 0, 1);
-    if (t >= 9) glRotatef(float(-60 * t), 0.1f, 0, 1);
-    object_matrix_hand_over(ctx, fx_boat);
-    glColor3f(0.7f, 0.7f, 0.6f);
-    if (city_content_at(t).boat) mesh_draw(hull_mesh);
-    object_matrix_end();
+    object_part& o = r.part();
+    o.transform.translate(b.x, b.y, b.z);
+    o.transform.rotate(-90, 1, 0.23f, 0);
+    o.transform.rotate(float(-60 * t), 0.1f, 0, 1);
+    if (t >= 9) o.transform.rotate(float(-60 * t), 0.1f, 0, 1);
+    o.colour_set(0.7f, 0.7f, 0.6f);
+    if (city_content_at(t).boat) o.shape = mesh_shape(hull);
+    return r;
 }
 
-// The helicopter in three parts: parked on the roof and drawn towards the camera as it lifts
-// off (before 15), flying low along the canal, then diving into the block.
-void part_city::draw_helicopter(render_context& ctx, double t) {
+object_record city_helicopter_record(double t, int k, const vec3& eye, mesh& intact, mesh& crashed) {
+    constexpr int p = part_city::fx_heli;
+    object_record r;
+    r.name = "helicopter";
+    r.effect = p;
+    r.primed = true;
+    r.priming = effect_priming{part_city::box_model, part_city::prime_texture, part_city::prime_texture};
+    r.cull = culling::on;
+    r.params.value(p + 1, "ttime", 3 - 1.5 * clamp01(0.06 * (t - 19)));
+    r.seed = 4234234u;
+    random15_seed(r.seed);
     const double e6 = ease_cosine(clamp01(0.2 * (t - 6)), 1);
     const double spin = ease_slow_start(std::max(0.8 * (t - 5.5), 0.0));
     const vec3 h = city_heli_position(t);
-    const vec3 e = ctx.camera.eye;
-    for (int k = 0; k < 3; ++k) {
-        prime(ctx, fx_heli);
-        set_param_float(ctx, fx_heli + 1, "ttime", 3 - 1.5 * clamp01(0.06 * (t - 19)));
-        random15_seed(4234234u);
-        object_matrix_begin();
-        if (t < 15) {
-            const double p0[3] = {129, 268.6, -73};
-            const double p[3] = {p0[0] + 0.89 * e6 * (e.x - p0[0]), p0[1] + 0.89 * e6 * (e.y - p0[1]),
-                                 p0[2] + 0.89 * e6 * (e.z - p0[2])};
-            const double s10 = ease_slow_start(0.9 * std::max(t - 10, 0.0));
-            const double s13 = ease_slow_start(0.9 * std::max(t - 13, 0.0));
-            glTranslatef(float(p[0] + 4.4 * s13), float(p[1]), float(p[2] + 2 * s10 + 4.4 * s13));
-            if (3 <= t && t < 5) glRotatef(-114, 0, 1, 0);
-        } else if (t < 22) {
-            const double s = ease_slow_start(0.5 * std::max(t - 18, 0.0));
-            glTranslatef(h.x, float(h.y + 4 * s), h.z);
-            glRotatef(float(23 * s), 1, -3.8f, 0);
-            glRotatef(9, 1, 0, 0);
-            glRotatef(float(1.2 * std::sin(3.3 * t)), 0, 0, 1);
-            glRotatef(90, 0, 1, 0);
-            glRotatef(float(0.8 * std::sin(4 * t)), 0.2f, 0, 0.8f);
-        } else {
-            glTranslatef(h.x, h.y, h.z);
-            heli_flight_attitude(t);
-        }
-        heli_lift_off_tilt(t);
-        if (t < 15) glRotatef(float(-288 * e6), 0.3f, 1, 0);
-
-        const city_heli_part part = city_heli_part_at(t, k);
-        if (part.main_rotor) glRotatef(float(-840 * spin), 0, 1, 0);
-        if (part.tail_rotor) {
-            glTranslatef(tail_hub_x, tail_hub_y, tail_hub_z);
-            glRotatef(float(-1960 * spin), 0, 0, 1);
-            glTranslatef(-tail_hub_x, -tail_hub_y, -tail_hub_z);
-        }
-        set_param_float(ctx, fx_heli + 1, "posx", 0.12 * h.z);
-        object_matrix_hand_over(ctx, fx_heli);
-        glColor3f(0.7f, 0.7f, 0.6f);
-        const mesh& m = part.crash_mesh ? crash_mesh : helicopter_mesh;
-        if (size_t(part.group) < m.groups.size()) draw_face_group(m.groups[size_t(part.group)]);
-        object_matrix_end();
+    object_part& o = r.part();
+    transform_list& m = o.transform;
+    if (t < 15) {
+        // Parked on the roof, drawn towards the camera as it lifts off.
+        using namespace city_layout;
+        const double p0[3] = {helipad_x, helipad_y, helipad_z};
+        const double q[3] = {p0[0] + 0.89 * e6 * (eye.x - p0[0]), p0[1] + 0.89 * e6 * (eye.y - p0[1]),
+                             p0[2] + 0.89 * e6 * (eye.z - p0[2])};
+        const double s10 = ease_slow_start(0.9 * std::max(t - 10, 0.0));
+        const double s13 = ease_slow_start(0.9 * std::max(t - 13, 0.0));
+        m.translate(float(q[0] + 4.4 * s13), float(q[1]), float(q[2] + 2 * s10 + 4.4 * s13));
+        if (3 <= t && t < 5) m.rotate(-114, 0, 1, 0);
+    } else if (t < 22) {
+        // Flying low along the canal.
+        const double s = ease_slow_start(0.5 * std::max(t - 18, 0.0));
+        m.translate(h.x, float(h.y + 4 * s), h.z);
+        m.rotate(float(23 * s), 1, -3.8f, 0);
+        m.rotate(9, 1, 0, 0);
+        m.rotate(float(1.2 * std::sin(3.3 * t)), 0, 0, 1);
+        m.rotate(90, 0, 1, 0);
+        m.rotate(float(0.8 * std::sin(4 * t)), 0.2f, 0, 0.8f);
+    } else {
+        // Diving into the block.
+        m.translate(h.x, h.y, h.z);
+        heli_flight_attitude(m, t);
     }
+    heli_lift_off_tilt(m, t);
+    if (t < 15) m.rotate(float(-288 * e6), 0.3f, 1, 0);
+    const city_heli_part part = city_heli_part_at(t, k);
+    if (part.main_rotor) m.rotate(float(-840 * spin), 0, 1, 0);
+    if (part.tail_rotor) m.turn_about(tail_hub_x, tail_hub_y, tail_hub_z, float(-1960 * spin), 0, 0, 1);
+    o.params.value(p + 1, "posx", 0.12 * h.z);
+    o.colour_set(0.7f, 0.7f, 0.6f);
+    o.shape.kind = shape_kind::face_group;
+    o.shape.source = part.crash_mesh ? &crashed : &intact;
+    o.shape.group = part.group;
+    return r;
 }
 
-// The pieces of the damaged nose, in the machine's own frame: they loosen, and from about
-// t = 28 those at the nose end fall away one after another.
-void part_city::draw_heli_pieces(render_context& ctx, double t) {
-    prime(ctx, fx_heli);
-    random15_seed(4234234u);
-    const vec3 h = city_heli_position(t);
-    object_matrix_begin();
-    glTranslatef(h.x, h.y, h.z);
-    heli_flight_attitude(t);
-    heli_lift_off_tilt(t);
-    object_matrix_hand_over(ctx, fx_heli);
-    glColor3f(0.7f, 0.7f, 0.6f);
-    for (debris_piece& piece : heli_debris_mesh.pieces) {
-        const double r1 = random_unit(), r2 = random_unit();
-        debris_pose(piece, city_heli_piece_param(piece.rest_position.x, t, r1, r2));
-    }
+object_record city_heli_pieces_record(double t, mesh& debris, std::vector<shard_draw>& shards) {
+    object_record r = city_object("nose pieces", part_city::fx_heli);
     // The pieces are closed: wound outwards, their far faces are culled.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glBegin(GL_TRIANGLES);
-    for (const debris_piece& piece : heli_debris_mesh.pieces) debris_piece_triangles(piece, true);
-    glEnd();
-    glDisable(GL_CULL_FACE);
-    object_matrix_end();
+    r.cull = culling::back;
+    r.cull_after = culling::off;
+    const vec3 h = city_heli_position(t);
+    object_part& o = r.part();
+    o.transform.translate(h.x, h.y, h.z);
+    heli_flight_attitude(o.transform, t);
+    heli_lift_off_tilt(o.transform, t);
+    o.colour_set(0.7f, 0.7f, 0.6f);
+    for (debris_piece& piece : debris.pieces) {
+        const double r1 = random_unit(), r2 = random_unit();
+        debris_pose(piece, helicopter_shard_param(piece.rest_position.x, r1, r2, t, city_shards_release));
+    }
+    shards.clear();
+    for (const debris_piece& piece : debris.pieces) shards.push_back(shard_draw{&piece});
+    o.shape.kind = shape_kind::shards;
+    o.shape.shards = &shards;
+    return r;
 }
 
-// 1100 grey points on the upper half of a sphere of radius 720 around the eye.
-void part_city::draw_stars(render_context& ctx) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    disable_programs(ctx);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, h > 0 ? double(w) / h : 1.0, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
-    glEnable(GL_DEPTH_TEST);
-    glPointSize(2);
+star_dome city_star_dome(const vec3& eye) {
     star_dome dome;
     dome.seed = 42343;
     dome.count = 1100;
     dome.discards = 0;
     dome.upper_half = true;
-    dome.centre = ctx.camera.eye;
+    dome.centre = eye;
     dome.radius = 720;
-    star_dome_draw(dome);
-    glPopMatrix();
+    return dome;
 }
 
-// Points that rise past the falling boat, each at its own speed, glowing in the middle of
-// their rise.
-void part_city::draw_dust(render_context& ctx, double t) {
+object_record city_dust_record(double t, std::vector<coloured_vertex>& points) {
+    object_record r;
+    r.name = "dust";
+    r.fixed_function = true;
+    r.point_size = 1;
+    r.additive = true;
     const vec3 b = city_boat_position(t);
-    disable_programs(ctx);
-    reset_render_state();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glPointSize(1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glBegin(GL_POINTS);
+    points.clear();
     for (int i = 0; i < 350; ++i) {
         random_unit();
         double v[3];
         for (double& c : v) c = 0.7 * (2 * random_unit() - 1);
         const double f = frac((0.8 * random_unit() + 1) * 0.5 * (t + 10000) + 100);
         const double glow = clamp01(0.9 * std::sin(pi * f));
-        glColor3f(float(0.1 * glow), float(0.14 * glow), float(0.16 * glow));
         for (double& c : v) c *= 1.2;
         v[1] += 18 * f + 2;
         for (double& c : v) c *= 1.7;
         v[1] -= 10;
-        glVertex3f(float(b.x + v[0]), float(b.y + v[1]), float(b.z + v[2]));
+        points.push_back({float(0.1 * glow), float(0.14 * glow), float(0.16 * glow), float(b.x + v[0]), float(b.y + v[1]),
+                          float(b.z + v[2])});
     }
-    glEnd();
-    glDisable(GL_BLEND);
-    glPopMatrix();
+    r.part().shape.kind = shape_kind::points;
+    r.part().shape.vertices = &points;
+    return r;
 }

@@ -11,7 +11,7 @@
 // Use: a scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene
 // table. The near plane, the shot table, the tremor, the field of view, the fades, what is drawn
 // when and the debris parameters are free functions (city_*) so that they can be checked without
-// a GL context.
+// a GL context, and so are the builders of the records (city_*_record) that draw() submits.
 //
 // Failure: missing textures or effect files end the program after their loaders' messages; a
 // missing mesh loads empty and draws nothing (a mesh without pieces draws no debris). A recorded
@@ -23,8 +23,11 @@
 #include <vector>
 
 #include "base/camera_rig.h"
+#include "base/city_layout.h"
 #include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
+#include "sequence/scene_kit.h"
+#include "sequence/scene_record.h"
 #include "sequence/sequence_scene.h"
 
 struct render_context;
@@ -32,8 +35,8 @@ struct render_context;
 constexpr double city_end_time = 59.0;
 // What the scene adds to its local time for the sequence's time.
 constexpr double city_sequence_offset = 306.0;
-// Where the helicopter strikes the block; the block's shards start later the farther they lie.
-constexpr float city_impact_x = -121.0f, city_impact_y = 109.1f, city_impact_z = -404.32f;
+// Where the helicopter strikes the block, where it stands on the helipad and where the tablets
+// stand are in base/city_layout.h, shared with the city generator.
 
 // The near plane of the projection at local time t: 1.9, 1.6 during the low flight (15 to 22),
 // 35.9 while the collapse is watched from afar (32 to 42), 7.9 from 42 on.
@@ -118,9 +121,9 @@ city_index_range city_block_drawn(double t, int n);
 // Whether a shard that has travelled this far (squared) is drawn with back faces culled
 // (only from 45 on).
 bool city_block_culled(double t, double moved_squared);
-// Track parameter of a piece of the helicopter's nose with model x `x`: the pieces loosen, then
-// (with the two draws r1, r2) those at the nose end fall away one after another.
-double city_heli_piece_param(double x, double t, double r1, double r2);
+// From this local time the pieces at the helicopter's broken nose fall away
+// (helicopter_shard_param in scenes/helicopter.h).
+constexpr double city_shards_release = 32;
 
 class part_city : public sequence_scene {
 public:
@@ -176,15 +179,33 @@ private:
 
     void shard_twins_find();
 
-    void prime(render_context& ctx, int program);
-    void draw_sky_glow(render_context& ctx);
-    void draw_clouds(render_context& ctx, double t);
-    void draw_town(render_context& ctx, double t);
-    void draw_tablets(render_context& ctx, double t);
-    void draw_collapse(render_context& ctx, double t);
-    void draw_boat(render_context& ctx, double t);
-    void draw_helicopter(render_context& ctx, double t);
-    void draw_heli_pieces(render_context& ctx, double t);
-    void draw_stars(render_context& ctx);
-    void draw_dust(render_context& ctx, double t);
+    std::vector<shard_draw> shards;     // the shards of the record being built
+    std::vector<coloured_vertex> dust;  // the dust's points of this frame
 };
+
+// The records of the scene's objects at local time t, in the order draw() submits them; each
+// reseeds the generator where its block did and draws from it as the block does.
+// The towers (without the block once it has burst: the caller passes the mesh) and the water,
+// in world coordinates.
+object_record city_town_record(double t, mesh& town);
+object_record city_water_record(mesh& water);
+// A tablet standing at its place (base/city_layout.h); its inscriptions rise with its height.
+object_record city_tablet_record(double t, const city_layout::tablet_place& place, float height, mesh& tablet);
+// The block's shards, each starting later the farther it lies from the impact: every shard not
+// hidden inside the resting block, with the faces it shares with a resting neighbour left out
+// and, from 45, culling switched on for a shard that has left its place. `twin` pairs the
+// shared faces (part_city::shard_twin), `resting` is filled for this frame.
+object_record city_collapse_record(double t, mesh& block, const std::vector<int32_t>& twin,
+                                   std::vector<uint8_t>& resting, std::vector<shard_draw>& shards);
+// The boat dropping out of the sky spinning (gone from 15 on).
+object_record city_boat_record(double t, mesh& hull);
+// Part k of the helicopter (city_heli_part_at): parked on the roof and drawn towards the eye as
+// it lifts off (before 15), flying low along the canal, then diving into the block.
+object_record city_helicopter_record(double t, int k, const vec3& eye, mesh& intact, mesh& crashed);
+// The pieces of the damaged nose in the machine's own frame, loosening and falling away.
+object_record city_heli_pieces_record(double t, mesh& debris, std::vector<shard_draw>& shards);
+// 1100 grey points on the upper half of a sphere of radius 720 around the eye.
+star_dome city_star_dome(const vec3& eye);
+// Points rising past the falling boat, each at its own speed, glowing in the middle of their
+// rise; they draw on from wherever the generator stands (after the stars).
+object_record city_dust_record(double t, std::vector<coloured_vertex>& points);

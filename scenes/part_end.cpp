@@ -1,39 +1,31 @@
 #include "scenes/part_end.h"
 
-#include "platform/gl_api.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "base/helicopter_layout.h"
 #include "base/load_timing.h"
 #include "base/random15.h"
 #include "base/show_config.h"
+#include "base/truck_layout.h"
+#include "base/vec_math.h"
 #include "geometry/debris.h"
 #include "geometry/path_ribbon.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
-#include "render/text_billboard.h"
+#include "scenes/helicopter.h"
 #include "sequence/scene_kit.h"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
-// Where the emblem's shards are gathered first: the nearer to it, the earlier.
-const vec3 gather_centre = vec3_make(-14, 3.1f, -1.32f);
+// Where the emblem's shards are gathered first, the nearer to it, the earlier: the point where
+// the train struck the truck, which the emblem is built around.
+const vec3 gather_centre = vec3_make(float(truck_layout::impact_x), float(truck_layout::impact_y),
+                                     float(truck_layout::impact_z));
 // The emblem's own flight: step, floor, and the throw's downward pull.
 constexpr double gather_step = 0.025;
 constexpr float gather_floor = -4;
 constexpr int gather_samples = 120;
-
-// The helicopter hangs at the origin, tilted on its side with its nose down and away.
-void heli_base_transform() {
-    glRotatef(2.6f, 0, 0, 1);
-    glRotatef(48, 0, 1, 0);
-    glRotatef(90, 1, 0, 0);
-    glRotatef(12, 1, 0, 0);
-    glRotatef(-4, 0, 0, 1);
-}
 
 // Two steps of the emblem's flight: the pull grows downwards, velocity and pull fade, the shard
 // stops tumbling and slows down near the floor, and bounces off it low and short.
@@ -61,14 +53,6 @@ void gather_step_twice(debris_piece& p) {
     }
 }
 
-// The shards are closed and opaque: wound outwards, their back faces are culled, which leaves
-// the picture as it is with culling off and halves the shading.
-void shard_culling_begin() {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-}
-
 void record_sample(debris_piece& p) {
     p.position_track.closed = 0;
     p.angle_track.closed = 0;
@@ -93,8 +77,7 @@ double end_title_level(double t, int i) {
 }
 
 double end_title_offset(int width, int height) {
-    const double aspect = height > 0 ? double(width) / height : 1.0;
-    return (aspect < 14.0 / 9.0 ? -0.2 : 0.0) + 0.402;
+    return (aspect_of(width, height) < 14.0 / 9.0 ? -0.2 : 0.0) + 0.402;
 }
 
 double end_field_of_view(double t) { return 55 - 30 * ease_cosine(clamp01(0.6 * (t - 48.5)), 1); }
@@ -140,12 +123,6 @@ double end_rotor_angle(double t) {
 
 double end_tail_rotor_angle(double t) { return 270 * t; }
 
-double end_shed_param(double centre_x, double r1, double r2, double t) {
-    double u = std::min(0.2 * std::max(t + 6 - 3 * centre_x, 0.0), 9.7);
-    if (centre_x < r2 - 3.4) u += 10.8 * std::max(t - centre_x - 3 * r1 + 368, 0.0);
-    return u;
-}
-
 bool end_shard_drawn(const debris_piece& piece) {
     return vec_length(piece.position - piece.corners[0]) <= end_shard_reach;
 }
@@ -186,23 +163,9 @@ void end_gather_setup(mesh& m) {
     }
 }
 
-void end_shed_setup(mesh& m) {
-    debris_build(m, 5.0);
-    for (debris_piece& p : m.pieces) {
-        double d[8];
-        for (double& v : d) v = random_unit();
-        p.velocity = vec3_make(float(0.8 * d[7] - 0.4 - 1.2 * d[0] * d[0] * d[0]), float(1.8 * d[6] - 0.4),
-                               float(1.6 * d[5] - 0.8));
-        p.acceleration = vec3_make(10, -6, 0);
-    }
-    debris_bake(m, 6, 20);
-}
 
 void end_ribbon_build(spline_path& path) {
-    path.points.clear();
-    path.channel_b.clear();
-    path.channel_c.clear();
-    path.count = 0;
+    spline_clear(path);
     vec3 point = vec3_make(0, 0, 0);
     for (int i = 0; i < 1000; ++i) {
         point = point + vec3_make(0, 0, 1);
@@ -239,11 +202,11 @@ std::vector<scene_asset> part_end::assets() {
         model_effect("cgeffects/vertex_projection_anisotropic.cpp",
                      "cgeffects/fragment_projection_anisotropic2h.cpp", "meshes/box.3ds", box_model,
                      model_texture, fx_projection),
-        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_boat.cpp", 5048),
-        effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", 5042),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_boat.cpp", fx_boat),
+        effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_heli2.cpp", fx_heli),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_heli2r.cpp", fx_heli_r),
-        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", 5034),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", fx_train),
         texture("textures/cloudt2.jpg", texture_cloud),
         fragment_effect("cgeffects/fragment_blur256.cpp", fx_blur),
         fragment_effect("cgeffects/fragment_blur256FOV.cpp", fx_blur_fov),
@@ -262,13 +225,15 @@ void part_end::after_load(render_context& ctx) {
     // reaches here, whatever the render size's noise drew before.
     random15_seed(end_layout_seed);
     end_gather_setup(output_mesh);
-    end_shed_setup(heli_debris_mesh);
+    helicopter_shards_launch(heli_debris_mesh);
     end_ribbon_build(ribbon_path);
 }
 
 void part_end::frame(render_context& ctx, double t) {
     composited_frame(ctx, t);
-    if (end_titles_from < t && t < end_titles_to) draw_titles(ctx, t);
+    if (end_titles_from < t && t < end_titles_to)
+        for (const sprite_record& s : end_title_sprites(t, g_screen.render_width, g_screen.render_height))
+            submit(ctx, s);
 }
 
 frame_finish part_end::draw(render_context& ctx, double t) {
@@ -280,29 +245,19 @@ frame_finish part_end::draw(render_context& ctx, double t) {
     ctx.light = ctx.camera;
     ctx.light.eye.x -= 420;
 
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     set_param_float(ctx, fx_heli + 1, "ttime", 0);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(end_field_of_view(t) + ctx.fov_offset, aspect, ctx.z_near, ctx.z_far);
     set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    disable_programs(ctx);
-    glDisable(GL_CULL_FACE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glColor3f(1, 0.6f, 0.2f);
+    scene_pass_begin(ctx, end_field_of_view(t) + ctx.fov_offset, 0, 0, 0);
 
-    draw_sky(ctx, t);
-    draw_road(ctx);
-    draw_helicopter(ctx, t);
-    if (t < end_shedding_until) draw_shed_shards(ctx, t);
-    draw_gathering_shards(ctx, t);
-    draw_stars(ctx);
+    // The glow and two clouds hang ahead of the viewer, high up, and travel with the eye.
+    for (const sprite_record& s : sky_glow_and_clouds(ctx.camera.eye, texture_glow, texture_cloud, 18, 0.32 * t, 60))
+        submit(ctx, s);
+    submit(ctx, end_road_record(ribbon_path));
+    for (int k = 0; k < 3; ++k) submit(ctx, end_helicopter_record(t, k, crash_mesh, rotor_mesh));
+    if (t < end_shedding_until) submit(ctx, end_shed_shards_record(t, heli_debris_mesh, shards));
+    submit(ctx, end_gathering_shards_record(t, output_mesh, shards));
+    const star_dome dome = end_star_dome(ctx.camera.eye);
+    submit(ctx, star_field(dome));
 
     frame_finish finish;
     finish.alpha = end_bend_alpha(t);
@@ -312,153 +267,137 @@ frame_finish part_end::draw(render_context& ctx, double t) {
     return finish;
 }
 
-// Every object block primes its effect with the model and the background as its light.
-void part_end::prime(render_context& ctx, int program) {
-    effect_prime(ctx, box_model, texture_light, texture_light, program);
-    glEnable(GL_CULL_FACE);
+namespace {
+
+// Every object block primes its effect with the model and the background as its light, and
+// culls back faces.
+object_record end_object(const char* name, int effect) {
+    object_record r;
+    r.name = name;
+    r.effect = effect;
+    r.primed = true;
+    r.priming = effect_priming{part_end::box_model, part_end::texture_light, part_end::texture_light};
+    r.cull = culling::on;
+    return r;
 }
 
-// The glow and two clouds hang ahead of the viewer, high up, and travel with the eye.
-void part_end::draw_sky(render_context& ctx, double t) {
-    const vec3& e = ctx.camera.eye;
-    const vec3 q = vec3_make(e.x + 20, e.y + 30, e.z - 150);
-    disable_programs(ctx);
-    sky_glow_draw(ctx, texture_glow, q, 18, 0.4f, 0.3f, 0.3f);
-    cloud_sprites_draw(ctx, texture_cloud, q, 0.32 * t, 60);
+// The helicopter hangs at the origin, tilted on its side with its nose down and away.
+void heli_base_steps(transform_list& m) {
+    m.rotate(2.6f, 0, 0, 1).rotate(48, 0, 1, 0).rotate(90, 1, 0, 0).rotate(12, 1, 0, 0).rotate(-4, 0, 0, 1);
 }
 
-// The road below the helicopter: 24 wide, from z = -891 to +108 at height -2.
-void part_end::draw_road(render_context& ctx) {
-    prime(ctx, fx_heli);
-    set_param_float(ctx, fx_heli + 1, "ttime", 2.04);
-    set_param_float(ctx, fx_heli + 1, "strong", 0);
-    object_matrix_begin();
-    glTranslatef(0, -2, -892);
-    object_matrix_hand_over(ctx, fx_heli);
-    glColor3f(0.7f, 0.7f, 0.6f);
-    draw_wide_road(ctx, ribbon_path, 1.0);
-    object_matrix_end();
+}  // namespace
+
+object_record end_road_record(spline_path& ribbon) {
+    constexpr int p = part_end::fx_heli;
+    object_record r = end_object("road", p);
+    r.params.value(p + 1, "ttime", 2.04).value(p + 1, "strong", 0);
+    object_part& o = r.part();
+    o.transform.translate(0, -2, -892);
+    o.colour_set(0.7f, 0.7f, 0.6f);
+    o.shape.kind = shape_kind::ribbon;
+    o.shape.ribbon = ribbon_kind::wide_road;
+    o.shape.path = &ribbon;
+    o.shape.depth = 1.0;
+    return r;
 }
 
-// Body, main rotor and tail rotor, each primed anew.
-void part_end::draw_helicopter(render_context& ctx, double t) {
-    for (int k = 0; k < 3; ++k) {
-        prime(ctx, fx_heli_r);
-        const double w = end_heli_flutter(t);
-        set_param_float(ctx, fx_heli_r + 1, "ttime", w);
-        set_param_float(ctx, fx_heli_r + 1, "strong", 1);
-        set_param_float(ctx, fx_heli + 1, "ttime", w);
-        set_param_float(ctx, fx_heli + 1, "strong", 1);
-        random15_seed(4234234u);
-        object_matrix_begin();
-        heli_base_transform();
-        if (k == 1) glRotatef(float(end_rotor_angle(t)), 0, 1, 0);
-        if (k == 2) {
-            glTranslatef(9.07f, 2.82f, -0.44f);
-            glRotatef(float(end_tail_rotor_angle(t)), 0, 0, 1);
-            glTranslatef(-9.07f, -2.82f, 0.44f);
-        }
-        object_matrix_hand_over(ctx, fx_heli_r);
-        glColor3f(0.7f, 0.7f, 0.6f);
-        const mesh& part = k == 1 ? rotor_mesh : crash_mesh;
-        const size_t group = k == 1 ? 0 : size_t(k);
-        if (group < part.groups.size()) draw_face_group(part.groups[group]);
-        object_matrix_end();
+object_record end_helicopter_record(double t, int k, mesh& crash, mesh& rotor) {
+    constexpr int p = part_end::fx_heli_r, shards = part_end::fx_heli;
+    static const char* const names[3] = {"helicopter body", "main rotor", "tail rotor"};
+    object_record r = end_object(names[k], p);
+    const double w = end_heli_flutter(t);
+    r.params.value(p + 1, "ttime", w).value(p + 1, "strong", 1).value(shards + 1, "ttime", w).value(shards + 1, "strong", 1);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    object_part& o = r.part();
+    heli_base_steps(o.transform);
+    if (k == 1) o.transform.rotate(float(end_rotor_angle(t)), 0, 1, 0);
+    if (k == 2) {
+        using namespace helicopter_layout;
+        o.transform.turn_about(float(tail_hub_x), float(tail_hub_y), float(tail_hub_z), float(end_tail_rotor_angle(t)),
+                               0, 0, 1);
     }
+    o.colour_set(0.7f, 0.7f, 0.6f);
+    o.shape.kind = shape_kind::face_group;
+    o.shape.source = k == 1 ? &rotor : &crash;
+    o.shape.group = k == 1 ? 0 : k;
+    return r;
 }
 
-// The shards of the broken nose, in the helicopter's frame: those at the break are gone from
-// the first frame, the others loosen in a wave along the body.
-void part_end::draw_shed_shards(render_context& ctx, double t) {
-    prime(ctx, fx_heli);
-    random15_seed(4234234u);
-    object_matrix_begin();
-    heli_base_transform();
-    object_matrix_hand_over(ctx, fx_heli);
-    glColor3f(0.7f, 0.7f, 0.6f);
-    shard_culling_begin();
-    for (debris_piece& piece : heli_debris_mesh.pieces) {
+object_record end_shed_shards_record(double t, mesh& debris, std::vector<shard_draw>& shards) {
+    object_record r = end_object("shed shards", part_end::fx_heli);
+    // The shards are closed and opaque: wound outwards, their back faces are culled, which leaves
+    // the picture as it is with culling off and halves the shading.
+    r.cull = culling::back;
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    object_part& o = r.part();
+    heli_base_steps(o.transform);
+    o.colour_set(0.7f, 0.7f, 0.6f);
+    for (debris_piece& piece : debris.pieces) {
         const double r1 = random_unit();
         const double r2 = random_unit();
-        debris_pose(piece, end_shed_param(piece.rest_position.x, r1, r2, t));
+        debris_pose(piece, helicopter_shard_param(piece.rest_position.x, r1, r2, t, end_shards_release));
     }
-    glBegin(GL_TRIANGLES);
-    for (const debris_piece& piece : heli_debris_mesh.pieces)
-        if (end_shard_drawn(piece)) debris_piece_triangles(piece, true);
-    glEnd();
-    object_matrix_end();
+    shards.clear();
+    for (const debris_piece& piece : debris.pieces)
+        if (end_shard_drawn(piece)) shards.push_back(shard_draw{&piece});
+    o.shape.kind = shape_kind::shards;
+    o.shape.shards = &shards;
+    return r;
 }
 
-// The emblem's shards fly back from the road into their places, orange while far from home.
-void part_end::draw_gathering_shards(render_context& ctx, double t) {
-    prime(ctx, fx_heli);
-    random15_seed(4234234u);
-    object_matrix_begin();
-    glTranslatef(0, 2, -19.5f);
-    object_matrix_hand_over(ctx, fx_heli);
-    glColor3f(0.7f, 0.7f, 0.6f);
-    shard_culling_begin();
-    set_param_float(ctx, fx_heli + 1, "strong", 0.2);
-    set_param_float(ctx, fx_heli + 1, "strong", 0.4 - 0.4 * clamp01(0.25 * (t - 7)));
-    for (debris_piece& piece : output_mesh.pieces) {
+object_record end_gathering_shards_record(double t, mesh& emblem, std::vector<shard_draw>& shards) {
+    constexpr int p = part_end::fx_heli;
+    object_record r = end_object("gathering shards", p);
+    r.cull = culling::back;
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    object_part& o = r.part();
+    o.transform.translate(0, 2, -19.5f);
+    o.colour_set(0.7f, 0.7f, 0.6f);
+    o.params.value(p + 1, "strong", 0.2).value(p + 1, "strong", 0.4 - 0.4 * clamp01(0.25 * (t - 7)));
+    for (debris_piece& piece : emblem.pieces) {
         const double r1 = random_unit();
         random_unit();
         debris_pose(piece, end_gather_param(piece.rest_position, r1, t));
     }
-    glBegin(GL_TRIANGLES);
-    for (const debris_piece& piece : output_mesh.pieces) {
+    shards.clear();
+    for (const debris_piece& piece : emblem.pieces) {
         const vec3 c = end_gather_colour(end_gather_home(piece));
-        glColor3f(c.x, c.y, c.z);
-        debris_piece_triangles(piece, true);
+        shards.push_back(shard_draw{&piece, true, c.x, c.y, c.z});
     }
-    glEnd();
-    object_matrix_end();
+    o.shape.kind = shape_kind::shards;
+    o.shape.shards = &shards;
+    return r;
 }
 
-// 1100 grey stars on a sphere of radius 720 around the eye, under a projection of their own.
-void part_end::draw_stars(render_context& ctx) {
-    disable_programs(ctx);
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    sky_projection_apply(ctx);
-    glEnable(GL_DEPTH_TEST);
-    glPointSize(2);
+star_dome end_star_dome(const vec3& eye) {
     star_dome dome;
     dome.seed = 42343u;
     dome.count = 1100;
     dome.discards = 2;
     dome.upper_half = false;
-    dome.centre = ctx.camera.eye;
+    dome.centre = eye;
     dome.radius = 720;
-    star_dome_draw(dome);
-    glPopMatrix();
+    return dome;
 }
 
-// The two titles, added onto the window over the finished picture: a rectangle H pixels wide
-// and H/2 high, right of the centre.
-void part_end::draw_titles(render_context& ctx, double t) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    if (w <= 0 || h <= 0) return;
+std::vector<sprite_record> end_title_sprites(double t, int width, int height) {
+    std::vector<sprite_record> out;
+    if (width <= 0 || height <= 0) return out;
     for (int i = 0; i < end_title_count; ++i) {
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glViewport(0, 0, w, h);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, texture_title + i);
         const double v = end_title_level(t, i);
-        glColor3f(float(v), float(v), float(v));
-        glTranslatef(float(end_title_offset(w, h)), 0, 0);
-        if (v > 0.0001) draw_billboard(0, double(h) / w, 0.5, true);
-        glPopMatrix();
-        glDisable(GL_BLEND);
+        if (!(v > 0.0001)) continue;
+        sprite_record s;
+        s.view = sprite_view::screen;
+        s.texture = part_end::texture_title + i;
+        s.colour_set(float(v), float(v), float(v));
+        s.place.translate(float(end_title_offset(width, height)), 0, 0);
+        s.width = double(height) / width;
+        s.height = 0.5;
+        out.push_back(s);
     }
+    return out;
 }

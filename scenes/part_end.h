@@ -12,8 +12,9 @@
 //
 // Use: a scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene
 // table. The timing, camera, tremor, fade, title and shard formulas are free functions (end_*)
-// so they can be checked without a GL context; so are the two shard set-ups, which work on a
-// mesh's pieces only.
+// so they can be checked without a GL context; so are the shard set-ups, which work on a
+// mesh's pieces only, and the builders of the records (end_*_record, end_title_sprites) that
+// draw() and frame() submit.
 //
 // Failure: missing textures or effect files end the program after their loaders' messages; a
 // missing mesh loads empty and draws nothing (a missing shard mesh gives no shards). A recorded
@@ -29,6 +30,8 @@
 #include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
 #include "geometry/spline_path.h"
+#include "sequence/scene_kit.h"
+#include "sequence/scene_record.h"
 #include "sequence/sequence_scene.h"
 
 struct render_context;
@@ -86,10 +89,9 @@ double end_rotor_angle(double t);
 // Turn of the tail rotor about its hub, degrees.
 double end_tail_rotor_angle(double t);
 
-// Track parameter of a shed shard whose centre (model coordinates) has x = centre_x, with its
-// two draws r1 and r2: a wave along +x that stops at 9.7 (the shard only loosens), and far
-// beyond the end of its track for the shards at the broken end (x < r2 - 3.4).
-double end_shed_param(double centre_x, double r1, double r2, double t);
+// The shards at the helicopter's broken end fell away long before the scene begins: they are
+// posed far beyond the ends of their tracks (helicopter_shard_param in scenes/helicopter.h).
+constexpr double end_shards_release = -368;
 // Whether a shed shard is drawn: its position within end_shard_reach of its first corner.
 bool end_shard_drawn(const debris_piece& piece);
 // Track parameter of a gathering shard whose centre is c, with its draw r1: it falls with time,
@@ -106,9 +108,6 @@ vec3 end_gather_colour(double home);
 // draws, then its own flight with a floor at y = -4, recorded as 130 samples per piece (the
 // first eleven at rest, then one per 0.05 s).
 void end_gather_setup(mesh& m);
-// The helicopter's shards: debris_build with 5.0, a kick from eight draws per piece, then
-// debris_bake for 6 s at 20 samples per second.
-void end_shed_setup(mesh& m);
 // The road's path: the points (0, 0, 1) to (0, 0, 1000).
 void end_ribbon_build(spline_path& path);
 
@@ -130,7 +129,10 @@ public:
     static constexpr int32_t fx_glow = 5019;
     static constexpr int32_t fx_blur_fov = 5029;
     static constexpr int32_t fx_bend = 5031;
+    static constexpr int32_t fx_train = 5034;   // loaded as the city scene loads it, never drawn
     static constexpr int32_t fx_heli = 5038;    // the road and both sets of shards
+    static constexpr int32_t fx_city = 5042;    // loaded, never drawn
+    static constexpr int32_t fx_boat = 5048;    // loaded, never drawn
     static constexpr int32_t fx_heli_r = 5088;  // the helicopter
     static constexpr int32_t texture_glow = image_base + 20;
     static constexpr int32_t texture_cloud = image_base + 30;
@@ -154,12 +156,23 @@ protected:
 private:
     void after_load(render_context& ctx) override;
 
-    void prime(render_context& ctx, int program);
-    void draw_sky(render_context& ctx, double t);
-    void draw_road(render_context& ctx);
-    void draw_helicopter(render_context& ctx, double t);
-    void draw_shed_shards(render_context& ctx, double t);
-    void draw_gathering_shards(render_context& ctx, double t);
-    void draw_stars(render_context& ctx);
-    void draw_titles(render_context& ctx, double t);
+    std::vector<shard_draw> shards;  // the shards of the record being built
 };
+
+// The records of the scene's objects at local time t, in the order draw() submits them; each
+// reseeds the generator (where its block did) and draws from it as the block does.
+// The road below the helicopter: 24 wide, from z = -891 to +108 at height -2.
+object_record end_road_record(spline_path& ribbon);
+// Part k of the helicopter: 0 the body (the damaged model's group 0), 1 the main rotor (the
+// rotor model), 2 the tail rotor (the damaged model's group 2), turning about its hub.
+object_record end_helicopter_record(double t, int k, mesh& crash, mesh& rotor);
+// The shards of the broken nose, in the helicopter's frame, posed as they fall away (those at
+// the break are gone from the first frame) into `shards`, which the record draws.
+object_record end_shed_shards_record(double t, mesh& debris, std::vector<shard_draw>& shards);
+// The emblem's shards flying back from the road into their places, orange while far from home.
+object_record end_gathering_shards_record(double t, mesh& emblem, std::vector<shard_draw>& shards);
+// 1100 grey stars on a sphere of radius 720 around the eye.
+star_dome end_star_dome(const vec3& eye);
+// The titles shown at t over the finished picture of a width x height window: a rectangle H
+// pixels wide and H/2 high right of the centre; none while its level is 0.
+std::vector<sprite_record> end_title_sprites(double t, int width, int height);

@@ -1,7 +1,5 @@
 #include "scenes/part_motor.h"
 
-#include "platform/gl_api.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,15 +9,10 @@
 #include "base/show_config.h"
 #include "base/vec_math.h"
 #include "render/render_context.h"
-#include "render/shader_effects.h"
-#include "render/text_billboard.h"
 #include "render/texture_loader.h"
 #include "sequence/scene_kit.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-
 
 void set3(double* v, double x, double y, double z) {
     v[0] = x;
@@ -32,11 +25,6 @@ void orbit(motor_shot& shot, double x, double a, double r) {
     set3(shot.eye, x + r * std::sin(a), -168, r * std::cos(a));
     set3(shot.target, x, -170, 0);
     set3(shot.up, 0, 1, 0);
-}
-
-// Discards n draws of the generator (every object block skips 100 after its reseed).
-void random_skip(int n) {
-    for (int i = 0; i < n; ++i) random15();
 }
 
 }  // namespace
@@ -163,10 +151,7 @@ motor_tremor_result motor_tremor_apply(double t, const recorded_path& path, came
 }
 
 void motor_road_build(spline_path& road) {
-    road.points.clear();
-    road.channel_b.clear();
-    road.channel_c.clear();
-    road.count = 0;
+    spline_clear(road);
     using namespace motor_layout;
     double x = road_first_x;
     for (int i = 0; i < road_climb_points + road_sink_points; ++i) {
@@ -242,13 +227,13 @@ std::vector<scene_asset> part_motor::assets() {
         effect("cgeffects/vertex_boat_test2building.cpp", "cgeffects/fragment_boat_test3.cpp", fx_room),
         effect("cgeffects/vertex_boat_test2building.cpp", "cgeffects/fragment_boat_testhex.cpp", fx_height),
         effect("cgeffects/vertex_boat_test2building.cpp", "cgeffects/f_kthrio1.cpp", fx_intro),
-        effect("cgeffects/vertex_boat_test_motion.cpp", "cgeffects/fragment_boat_test_motion.cpp", 1036),
-        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", 1034),
+        effect("cgeffects/vertex_boat_test_motion.cpp", "cgeffects/fragment_boat_test_motion.cpp", fx_motion_pair),
+        effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", fx_train),
         fragment_effect("cgeffects/fragment_blur256.cpp", fx_blur),
-        fragment_effect("cgeffects/fragment_blur256FOV.cpp", 1029),
-        fragment_effect("cgeffects/fragment_Blur_circular.cpp", 1021),
+        fragment_effect("cgeffects/fragment_blur256FOV.cpp", fx_blur_fov),
+        fragment_effect("cgeffects/fragment_Blur_circular.cpp", fx_circle),
         fragment_effect("cgeffects/fragment_bend3.cpp", fx_bend),
-        fragment_effect("cgeffects/fragment_motion.cpp", 1041),
+        fragment_effect("cgeffects/fragment_motion.cpp", fx_motion),
         fragment_effect("cgeffects/fragment_wireframe.cpp", fx_wire),
         fragment_effect("cgeffects/fragment_reduce.cpp", fx_reduce),
         fragment_effect("cgeffects/fragment_glow.cpp", fx_glow),
@@ -290,8 +275,6 @@ frame_finish part_motor::draw(render_context& ctx, double t) {
     const motor_tremor_result tremor = motor_tremor_apply(t, tremor_path, ctx.camera);
     camera_rig_set(ctx.light, 0, 0, 30, 0, 0, 0, 0, 1, 0);
 
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     draw_sky(ctx, t);
 
     // Main pass: every object is drawn in its own coordinates with its transform handed to the
@@ -300,25 +283,21 @@ frame_finish part_motor::draw(render_context& ctx, double t) {
     const int n = motor_room_base(t, ctx.camera.eye.x);
     random15_seed(4233342u);
 
-    draw_room_row_a(ctx, t, n);
-    if (t > -5) draw_room_row_b(ctx, t, n);
-    if (t > -5) draw_room_row_c(ctx, t, n);
-    draw_road(ctx, t);
-    if (t > -8.5) draw_terrain(ctx, t);
-    draw_bike(ctx, t);
-    if (t < -5) draw_tower(ctx, t);
-    draw_sparks(ctx, t);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    camera_apply(ctx);
-    glEnable(GL_DEPTH_TEST);
-    glPopMatrix();
+    submit(ctx, effect_use(fx_room, motor_priming, culling::on));
+    for (int j = n - motor_row_a_lead(t); j < n + 4; ++j) submit(ctx, motor_room_a_record(t, j, room_mesh));
+    if (t > -5) {
+        submit(ctx, effect_use(fx_room_cut, motor_priming, culling::off));
+        for (int j = n - 5; j < n + 5; ++j) submit(ctx, motor_room_b_record(t, j, room_mesh));
+        submit(ctx, effect_use(fx_room, motor_priming, culling::on));
+        for (int j = n - motor_row_c_lead(t); j < n + 3; ++j)
+            if (motor_room_c_drawn(j)) submit(ctx, motor_room_c_record(t, j, room_mesh));
+    }
+    submit(ctx, motor_road_record(t, road_path));
+    if (t > -8.5) submit(ctx, motor_terrain_record(t, height_image));
+    submit(ctx, motor_bike_record(t, road_path, motorcycle_mesh));
+    if (t < -5) submit(ctx, motor_tower_record(t, intro_mesh));
+    submit(ctx, motor_sparks_record(t, road_path));
+    main_pass_end();
 
     frame_finish finish;
     finish.alpha = motor_bend_alpha(t);
@@ -328,12 +307,6 @@ frame_finish part_motor::draw(render_context& ctx, double t) {
     return finish;
 }
 
-// Every object block primes its effect with the model and the pattern texture, culling faces.
-void part_motor::prime(render_context& ctx, int program) {
-    effect_prime(ctx, box_model, image_base + 12, 0, program);
-    glEnable(GL_CULL_FACE);
-}
-
 // Stars on an upper half-sphere that travels along x with the viewer, then the sky glow and two
 // drifting clouds until t = 13.
 void part_motor::draw_sky(render_context& ctx, double t) {
@@ -341,185 +314,201 @@ void part_motor::draw_sky(render_context& ctx, double t) {
     sky_pass_begin(ctx);
     star_dome dome;
     dome.centre = vec3_make(eye_x, -160, 0);
-    star_dome_draw(dome);
+    submit(ctx, stars(dome));
 
     if (t >= 13) return;
     random15_seed(42342394u);
     vec3 q = random_sky_direction(true);
     q = vec3_make(q.x + eye_x, q.y - 160, q.z);
-    sky_glow_draw(ctx, image_base + 20, q, 35, 0.4f, 0.3f, 0.3f);
-    clouds_draw(ctx, image_base + 30, q, t);
+    submit(ctx, sky_sprite(image_base + 20, q, 0, 35, 0.4f, 0.3f, 0.3f));
+    cloud_layer clouds;
+    clouds.texture = image_base + 30;
+    clouds.base = q;
+    clouds.phase = 0.8 * t;
+    for (const sprite_record& s : cloud_sprites(clouds)) submit(ctx, s);
 }
 
-// Row A, beside the road on the far side, sunk below it.
-void part_motor::draw_room_row_a(render_context& ctx, double t, int n) {
+namespace {
+
+object_record motor_object(const char* name, int effect, uint32_t seed) {
+    object_record r;
+    r.name = name;
+    r.effect = effect;
+    r.seed = seed;
+    return r;
+}
+
+object_record primed(object_record r, culling cull) {
+    r.primed = true;
+    r.priming = motor_priming;
+    r.cull = cull;
+    return r;
+}
+
+object_shape mesh_shape(mesh& m) {
+    object_shape s;
+    s.kind = shape_kind::mesh;
+    s.source = &m;
+    return s;
+}
+
+}  // namespace
+
+object_record motor_room_a_record(double t, int j, mesh& room) {
+    constexpr int p = part_motor::fx_room;
     const double u = motor_road_speed * t;
-    prime(ctx, fx_room);
-    for (int j = n - motor_row_a_lead(t); j < n + 4; ++j) {
-        random15_seed(uint32_t(4234234 + 8000 * j));
-        random_skip(100);
-        set_param_float(ctx, fx_room + 1, "alpha2", random_unit());
-        const double e = ease_cosine(clamp01(0.015 * (u - 24 * j + 50)), 2);
-        object_matrix_begin();
-        const double drop = random_unit();
-        glTranslatef(float(24 * j + 12), float(3 * (j % 2) - 30.4 - 10 * drop), -30);
-        glRotatef(float((20 * random_unit() - 10) * e), 0.7f, 1, -0.3f);
-        const double a = 2 * random_unit() - 1;
-        glRotatef(float((20 * random_unit() - 10) * e), float(a), 0.3f, 0.2f);
-        glRotatef(float((20 * random_unit() - 10) * e + 90), 0, 1, 0);
-        random_skip(3);
-        const double r1 = random_unit(), r2 = random_unit();
-        random_unit();
-        glColor4f(0.8f, float(0.9 + 0.1 * r2), float(0.9 + 0.3 * r1), 1);
-        object_matrix_hand_over(ctx, fx_room);
-        mesh_draw(room_mesh);
-        object_matrix_end();
-    }
+    object_record r = motor_object("room row A", p, uint32_t(4234234 + 8000 * j));
+    random15_seed(r.seed);
+    random_skip(100);
+    object_part& o = r.part();
+    o.params.value(p + 1, "alpha2", random_unit());
+    const double e = ease_cosine(clamp01(0.015 * (u - 24 * j + 50)), 2);
+    const double drop = random_unit();
+    o.transform.translate(float(24 * j + 12), float(3 * (j % 2) - 30.4 - 10 * drop), -30);
+    o.transform.rotate(float((20 * random_unit() - 10) * e), 0.7f, 1, -0.3f);
+    const double a = 2 * random_unit() - 1;
+    o.transform.rotate(float((20 * random_unit() - 10) * e), float(a), 0.3f, 0.2f);
+    o.transform.rotate(float((20 * random_unit() - 10) * e + 90), 0, 1, 0);
+    random_skip(3);
+    const double r1 = random_unit(), r2 = random_unit();
+    random_unit();
+    o.colour_set(0.8f, float(0.9 + 0.1 * r2), float(0.9 + 0.3 * r1), 1);
+    o.shape = mesh_shape(room);
+    return r;
 }
 
-// Row B stands across the road; its effect cuts a passage as the rider approaches.
-void part_motor::draw_room_row_b(render_context& ctx, double t, int n) {
+object_record motor_room_b_record(double t, int j, mesh& room) {
+    constexpr int p = part_motor::fx_room_cut;
     const double u = motor_road_speed * t;
-    prime(ctx, fx_room_cut);
-    glDisable(GL_CULL_FACE);
-    for (int j = n - 5; j < n + 5; ++j) {
-        random15_seed(uint32_t(4234234 + j));
-        random_skip(100);
-        object_matrix_begin();
-        glTranslatef(float(24 * j), float(3 * (j % 2) - 20.4), 0);
-        const double v = u - 24 * j;
-        const double ea = ease_cosine(clamp01(0.015 * (v + 30)), 2);
-        const double eb = ease_cosine(clamp01(0.015 * (v + 100)), 2);
-        glRotatef(float((40 * random_unit() - 20) * eb + 90), 0, 1, 0);
-        glColor4f(0.2f, 0.22f, 0.2f, 1);
-        set_param_float(ctx, fx_room_cut + 1, "alpha2", random_unit() * ea);
-        set_param_float(ctx, fx_room_cut + 1, "ttime", ea);
-        set_param_float(ctx, fx_room_cut + 1, "alphaplane", 0);
-        set_param_float(ctx, fx_room_cut + 1, "alphaplane2", u + 6);
-        get_param(ctx, fx_room_cut, 4, "Reduction");
-        set_param_vec3(ctx, fx_room_cut, 4, float(u), 0, 0);
-        bind_program(ctx, fx_room_cut);
-        bind_program(ctx, fx_room_cut + 1);
-        object_matrix_hand_over(ctx, fx_room_cut);
-        mesh_draw(room_mesh);
-        object_matrix_end();
-    }
+    object_record r = motor_object("room row B", p, uint32_t(4234234 + j));
+    random15_seed(r.seed);
+    random_skip(100);
+    object_part& o = r.part();
+    o.transform.translate(float(24 * j), float(3 * (j % 2) - 20.4), 0);
+    const double v = u - 24 * j;
+    const double ea = ease_cosine(clamp01(0.015 * (v + 30)), 2);
+    const double eb = ease_cosine(clamp01(0.015 * (v + 100)), 2);
+    o.transform.rotate(float((40 * random_unit() - 20) * eb + 90), 0, 1, 0);
+    o.colour_set(0.2f, 0.22f, 0.2f, 1);
+    o.params.value(p + 1, "alpha2", random_unit() * ea)
+        .value(p + 1, "ttime", ea)
+        .value(p + 1, "alphaplane", 0)
+        .value(p + 1, "alphaplane2", u + 6)
+        .cell(p, 4, "Reduction", float(u), 0, 0);
+    o.shape = mesh_shape(room);
+    return r;
 }
 
-// Row C, beside the road on the near side; every fifth room is left out.
-void part_motor::draw_room_row_c(render_context& ctx, double t, int n) {
+bool motor_room_c_drawn(int j) { return j % 5 != 0; }
+
+object_record motor_room_c_record(double t, int j, mesh& room) {
+    constexpr int p = part_motor::fx_room;
     const double u = motor_road_speed * t;
-    prime(ctx, fx_room);
-    for (int j = n - motor_row_c_lead(t); j < n + 3; ++j) {
-        if (j % 5 == 0) continue;
-        random15_seed(uint32_t(4234234 + 8000 * j));
-        random_skip(100);
-        set_param_float(ctx, fx_room + 1, "alpha2", random_unit());
-        const double e = ease_cosine(clamp01(0.015 * (u - 24 * j + 50)), 2);
-        object_matrix_begin();
-        glTranslatef(float(24 * j + 12), float(3 * (j % 2) - 20.4), 30);
-        glRotatef(float((20 * random_unit() - 10) * e), 0.7f, 1, -0.3f);
-        const double a = 2 * random_unit() - 1;
-        glRotatef(float((20 * random_unit() - 10) * e), float(a), 0.3f, 0.2f);
-        glRotatef(float((20 * random_unit() - 10) * e + 90), 0, 1, 0);
-        glColor4f(float(0.8 + 0.2 * random_unit()), 1, 1, 1);
-        object_matrix_hand_over(ctx, fx_room);
-        mesh_draw(room_mesh);
-        object_matrix_end();
-    }
+    object_record r = motor_object("room row C", p, uint32_t(4234234 + 8000 * j));
+    random15_seed(r.seed);
+    random_skip(100);
+    object_part& o = r.part();
+    o.params.value(p + 1, "alpha2", random_unit());
+    const double e = ease_cosine(clamp01(0.015 * (u - 24 * j + 50)), 2);
+    o.transform.translate(float(24 * j + 12), float(3 * (j % 2) - 20.4), 30);
+    o.transform.rotate(float((20 * random_unit() - 10) * e), 0.7f, 1, -0.3f);
+    const double a = 2 * random_unit() - 1;
+    o.transform.rotate(float((20 * random_unit() - 10) * e), float(a), 0.3f, 0.2f);
+    o.transform.rotate(float((20 * random_unit() - 10) * e + 90), 0, 1, 0);
+    o.colour_set(float(0.8 + 0.2 * random_unit()), 1, 1, 1);
+    o.shape = mesh_shape(room);
+    return r;
 }
 
-void part_motor::draw_road(render_context& ctx, double t) {
+object_record motor_road_record(double t, spline_path& road) {
+    constexpr int p = part_motor::fx_road;
     const double u = motor_road_speed * t;
-    random15_seed(4234u);
-    prime(ctx, fx_road);
-    set_param_float(ctx, fx_road + 1, "alpha2", random_unit() * 0);
-    set_param_float(ctx, fx_road + 1, "alphaplane2", u - 24);
-    get_param(ctx, fx_road, 4, "Reduction");
-    set_param_vec3(ctx, fx_road, 4, float(u - 40), 0, 0);
-    object_matrix_begin();
-    glTranslatef(float(motor_layout::road_offset_x), float(motor_layout::road_offset_y), 0);
-    glColor4f(0.6f, 0.8f, 1, 1);
-    object_matrix_hand_over(ctx, fx_road);
-    draw_motor_road(ctx, road_path);
-    object_matrix_end();
+    object_record r = primed(motor_object("road", p, 4234u), culling::on);
+    random15_seed(r.seed);
+    object_part& o = r.part();
+    o.params.value(p + 1, "alpha2", random_unit() * 0)
+        .value(p + 1, "alphaplane2", u - 24)
+        .cell(p, 4, "Reduction", float(u - 40), 0, 0);
+    o.transform.translate(float(motor_layout::road_offset_x), float(motor_layout::road_offset_y), 0);
+    o.colour_set(0.6f, 0.8f, 1, 1);
+    o.shape.kind = shape_kind::ribbon;
+    o.shape.ribbon = ribbon_kind::motor_road;
+    o.shape.path = &road;
+    return r;
 }
 
-// The terrain: one height field until t = 9, then a second one turned round further on.
-void part_motor::draw_terrain(render_context& ctx, double t) {
-    prime(ctx, fx_height);
-    random15_seed(4234234u);
-    object_matrix_begin();
-    glScalef(1, 1, 1);
-    set_param_float(ctx, fx_height + 1, "alphaplane2", t);
-    set_param_float(ctx, fx_height + 1, "doit", 0);
+object_record motor_terrain_record(double t, const grey_image_view& image) {
     using namespace motor_layout;
-    glTranslatef(float(terrain_first_x), float(terrain_first_y), float(terrain_first_z));
-    glColor3f(0.6f, 0.6f, 0.6f);
-    object_matrix_hand_over(ctx, fx_height);
-    if (t < 9) draw_height_field(ctx, height_image);
-    set_param_float(ctx, fx_height + 1, "doit", 1);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    if (9 <= t && t < 14) glTranslatef(0, 0, float(terrain_second_early_z));
-    glTranslatef(float(terrain_second_x), float(terrain_second_y), float(terrain_second_z));
-    glRotatef(180, 0, 1, 0);
-    object_matrix_hand_over(ctx, fx_height);
-    if (t >= 9) draw_height_field(ctx, height_image);
-    object_matrix_end();
+    constexpr int p = part_motor::fx_height;
+    object_record r = primed(motor_object("terrain", p, 4234234u), culling::on);
+    random15_seed(r.seed);
+    object_part& first = r.part();
+    first.transform.scale(1, 1, 1);
+    first.params.value(p + 1, "alphaplane2", t).value(p + 1, "doit", 0);
+    first.transform.translate(float(terrain_first_x), float(terrain_first_y), float(terrain_first_z));
+    first.colour_set(0.6f, 0.6f, 0.6f);
+    if (t < 9) {
+        first.shape.kind = shape_kind::height_field;
+        first.shape.image = &image;
+    }
+    object_part& second = r.second_part();
+    second.params.value(p + 1, "doit", 1);
+    second.transform.identity();
+    if (9 <= t && t < 14) second.transform.translate(0, 0, float(terrain_second_early_z));
+    second.transform.translate(float(terrain_second_x), float(terrain_second_y), float(terrain_second_z));
+    second.transform.rotate(180, 0, 1, 0);
+    if (t >= 9) {
+        second.shape.kind = shape_kind::height_field;
+        second.shape.image = &image;
+    }
+    return r;
 }
 
-// The motorcycle on the road, with its wheelie and its pitch along the slope.
-void part_motor::draw_bike(render_context& ctx, double t) {
-    prime(ctx, fx_bike);
-    random15_seed(4234234u);
-    const motor_bike_pose pose = motor_bike_pose_at(road_path, t);
-    set_param_float(ctx, fx_bike + 1, "alphaplane2", pose.plane);
-    object_matrix_begin();
-    glTranslatef(pose.p1.x, pose.p1.y, pose.p1.z);
-    glTranslatef(-180, -20, 0);
-    if (t < -2) glTranslatef(float(5.6 * std::sin(pi * pose.e2)), 0, 0);
-    glTranslatef(0, float(-4.2 * 0.01 * pose.pitch), 0);
-    if (t < -2) glTranslatef(0, float(1.664 * pose.lift), 0);
-    if (t > 0) glRotatef(float(20 * std::sin(2 * t)), 1, 0, 0);
-    glRotatef(90, 0, 1, 0);
-    glRotatef(float(pose.pitch), 1, 0, 0);
-    if (t < -2) glRotatef(float(-50 * pose.lift), 1, 0, 0);
-    glScalef(1, 1, 1);
-    glColor3f(0.3f, 0.3f, 0.3f);
-    object_matrix_hand_over(ctx, fx_bike);
-    mesh_draw(motorcycle_mesh);
-    object_matrix_end();
+object_record motor_bike_record(double t, const spline_path& road, mesh& bike) {
+    constexpr int p = part_motor::fx_bike;
+    object_record r = primed(motor_object("motorcycle", p, 4234234u), culling::on);
+    random15_seed(r.seed);
+    const motor_bike_pose pose = motor_bike_pose_at(road, t);
+    object_part& o = r.part();
+    o.params.value(p + 1, "alphaplane2", pose.plane);
+    transform_list& m = o.transform;
+    m.translate(pose.p1.x, pose.p1.y, pose.p1.z);
+    m.translate(-180, -20, 0);
+    if (t < -2) m.translate(float(5.6 * std::sin(pi * pose.e2)), 0, 0);
+    m.translate(0, float(-4.2 * 0.01 * pose.pitch), 0);
+    if (t < -2) m.translate(0, float(1.664 * pose.lift), 0);
+    if (t > 0) m.rotate(float(20 * std::sin(2 * t)), 1, 0, 0);
+    m.rotate(90, 0, 1, 0);
+    m.rotate(float(pose.pitch), 1, 0, 0);
+    if (t < -2) m.rotate(float(-50 * pose.lift), 1, 0, 0);
+    m.scale(1, 1, 1);
+    o.colour_set(0.3f, 0.3f, 0.3f);
+    o.shape = mesh_shape(bike);
+    return r;
 }
 
-// The tower the camera circles at the start, revealed over the first seconds.
-void part_motor::draw_tower(render_context& ctx, double t) {
-    prime(ctx, fx_intro);
-    random15_seed(4234234u);
-    set_param_float(ctx, fx_intro + 1, "alphaplane2", 1 - ease_cosine(clamp01(0.4 * (t + 35)), 1));
-    set_param_float(ctx, fx_intro + 1, "doit", 0);
-    glDisable(GL_CULL_FACE);
-    object_matrix_begin();
-    glTranslatef(-282.5f, -160.59f, 2.1f);
-    glRotatef(90, 0, 1, 0);
-    glScalef(5, 5, 5);
-    glColor3f(0.8f, 0.9f, 1);
-    object_matrix_hand_over(ctx, fx_intro);
-    mesh_draw(intro_mesh);
-    object_matrix_end();
+object_record motor_tower_record(double t, mesh& tower) {
+    constexpr int p = part_motor::fx_intro;
+    object_record r = primed(motor_object("tower", p, 4234234u), culling::off);
+    random15_seed(r.seed);
+    object_part& o = r.part();
+    o.params.value(p + 1, "alphaplane2", 1 - ease_cosine(clamp01(0.4 * (t + 35)), 1)).value(p + 1, "doit", 0);
+    o.transform.translate(-282.5f, -160.59f, 2.1f).rotate(90, 0, 1, 0).scale(5, 5, 5);
+    o.colour_set(0.8f, 0.9f, 1);
+    o.shape = mesh_shape(tower);
+    return r;
 }
 
-// Sparks behind the bike, in fixed function from the road point under it.
-void part_motor::draw_sparks(render_context& ctx, double t) {
+object_record motor_sparks_record(double t, const spline_path& road) {
     const double u = motor_road_speed * t;
-    prime(ctx, fx_height);
-    reset_render_state();
-    disable_programs(ctx);
-    glPushMatrix();
-    camera_look(ctx);
     vec3 p1 = vec3_make(0, 0, 0), p2 = vec3_make(0, 0, 0);
-    spline_eval(road_path, float(u + 248), p1);
-    spline_eval(road_path, float(u + 251), p2);
-    sparks_draw(vec3_make(p1.x - 180, p1.y - 18, p1.z), p2 - p1, t, motor_spark_fraction(t));
-    glPopMatrix();
+    spline_eval(road, float(u + 248), p1);
+    spline_eval(road, float(u + 251), p2);
+    // In fixed function from the road point under the bike, after the terrain's effect is primed.
+    object_record r = sparks(vec3_make(p1.x - 180, p1.y - 18, p1.z), p2 - p1, t, motor_spark_fraction(t));
+    r.effect = part_motor::fx_height;
+    r.primed = true;
+    r.priming = motor_priming;
+    r.cull = culling::on;
+    return r;
 }

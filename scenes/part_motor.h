@@ -6,7 +6,8 @@
 //
 // Use: a scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene
 // table. The timing, camera, tremor and bike-pose formulas are free functions (motor_*) so that
-// they can be checked without a GL context.
+// they can be checked without a GL context, and so are the builders of the objects' records
+// (motor_*_record, sequence/scene_record.h), which draw() submits one by one.
 //
 // Failure: missing textures or effect files end the program after their loaders' messages; a
 // missing or unreadable "textures/bouno1.png" only leaves the terrain out. A recorded path with
@@ -22,6 +23,7 @@
 #include "geometry/path_ribbon.h"
 #include "geometry/recorded_path.h"
 #include "geometry/spline_path.h"
+#include "sequence/scene_record.h"
 #include "sequence/sequence_scene.h"
 
 struct render_context;
@@ -108,13 +110,18 @@ public:
     static constexpr int32_t box_model = 1000;
     static constexpr int32_t model_texture = 1;
     static constexpr int32_t fx_projection = 1002;
+    static constexpr int32_t fx_circle = 1021;
     static constexpr int32_t fx_blur = 1023;
     static constexpr int32_t fx_wire = 1027;
     static constexpr int32_t fx_reduce = 1025;
     static constexpr int32_t fx_glow = 1019;
+    static constexpr int32_t fx_blur_fov = 1029;
     static constexpr int32_t fx_bend = 1031;
     static constexpr int32_t fx_room_cut = 1032;
+    static constexpr int32_t fx_train = 1034;       // loaded, never drawn here
+    static constexpr int32_t fx_motion_pair = 1036; // loaded, never drawn here
     static constexpr int32_t fx_room = 1038;
+    static constexpr int32_t fx_motion = 1041;
     static constexpr int32_t fx_height = 1044;
     static constexpr int32_t fx_road = 1046;
     static constexpr int32_t fx_bike = 1048;
@@ -136,14 +143,26 @@ private:
     void frame_skipped(double t) override;
     void height_image_load(const char* file_name);
 
-    void prime(render_context& ctx, int program);
     void draw_sky(render_context& ctx, double t);
-    void draw_room_row_a(render_context& ctx, double t, int n);
-    void draw_room_row_b(render_context& ctx, double t, int n);
-    void draw_room_row_c(render_context& ctx, double t, int n);
-    void draw_road(render_context& ctx, double t);
-    void draw_terrain(render_context& ctx, double t);
-    void draw_bike(render_context& ctx, double t);
-    void draw_tower(render_context& ctx, double t);
-    void draw_sparks(render_context& ctx, double t);
 };
+
+// Every object block primes its effect with the box model and the pattern texture.
+constexpr effect_priming motor_priming{part_motor::box_model, part_motor::image_base + 12, 0};
+
+// The records of the main pass's objects at local time t, in the order draw() submits them;
+// each reseeds the generator and draws from it as the block does. u is motor_road_speed * t.
+// Room j of row A (beside the road on the far side, sunk below it), of row B (across the road,
+// its effect cutting a passage as the rider nears) and of row C (the near side; no room where
+// j is a multiple of 5, which motor_room_c_drawn tells).
+object_record motor_room_a_record(double t, int j, mesh& room);
+object_record motor_room_b_record(double t, int j, mesh& room);
+bool motor_room_c_drawn(int j);
+object_record motor_room_c_record(double t, int j, mesh& room);
+// The road, shifted to its place; the terrain, placed once (before t = 9) or turned round
+// further on (from 9; the record's second part); the motorcycle on the road with its wheelie
+// and its pitch; the tower the camera circles at the start; the sparks behind the bike.
+object_record motor_road_record(double t, spline_path& road);
+object_record motor_terrain_record(double t, const grey_image_view& image);
+object_record motor_bike_record(double t, const spline_path& road, mesh& bike);
+object_record motor_tower_record(double t, mesh& tower);
+object_record motor_sparks_record(double t, const spline_path& road);

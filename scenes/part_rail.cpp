@@ -1,7 +1,5 @@
 #include "scenes/part_rail.h"
 
-#include "platform/gl_api.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,12 +10,10 @@
 #include "geometry/path_ribbon.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
-#include "render/text_billboard.h"
 #include "sequence/scene_kit.h"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 // Height of the train's origin, and of the track ribbons' translation (the path runs at -50).
 constexpr double wagon_y = -69;
 constexpr double track_ribbon_y = -19.74;
@@ -26,13 +22,6 @@ constexpr double light_y = -66.4;
 constexpr double light_ahead = 6.8;
 
 double ease(double x) { return ease_cosine(clamp01(x), 1); }
-
-void empty_path(spline_path& path) {
-    path.points.clear();
-    path.channel_b.clear();
-    path.channel_c.clear();
-    path.count = 0;
-}
 
 // The point (x, y, z) turned about the z axis by a radians.
 vec3 roll_about_z(const vec3& v, double a) {
@@ -54,7 +43,7 @@ double rail_shot_clock(double t, double r) {
 rail_view rail_camera(double t, double r) {
     rail_view v;
     camera_rig& c = v.rig;
-    camera_rig_set(c, 1306.2, -42, 560 - 45 * r, rail_track_x, -69, 550 - 45 * r, 0, 1, 0);
+    camera_rig_set(c, 1306.2, -42, 560 - 45 * r, rail_layout::track_x, -69, 550 - 45 * r, 0, 1, 0);
     // Outside every row of the table the default view stands.
     if (!(-10 < t && t < 158)) return v;
     const double w = rail_shot_clock(t, r);
@@ -294,7 +283,7 @@ double rail_streak_strength(double t) {
 }
 
 void rail_path_build(spline_path& path) {
-    empty_path(path);
+    spline_clear(path);
     vec3 point = vec3_make(0, -50, 850);
     const vec3 step = vec3_make(0, 0, -0.7f);
     for (int i = 0; i < rail_path_points; ++i) {
@@ -304,7 +293,7 @@ void rail_path_build(spline_path& path) {
 }
 
 void rail_fan_path_build(spline_path& path, int k) {
-    empty_path(path);
+    spline_clear(path);
     vec3 point = vec3_make(0, -50, 0);
     vec3 step = vec3_make(0, 0, 0.7f);
     mat4 turn;
@@ -355,18 +344,6 @@ std::vector<scene_asset> part_rail::assets() {
     };
 }
 
-namespace {
-
-// Compiles face group k of `source` (or nothing, when the mesh has fewer groups) into list
-// `list`, so that single parts of a mesh can be drawn by number.
-void face_group_list_compile(const mesh& source, size_t k, int32_t list) {
-    glNewList(GLuint(list), GL_COMPILE);
-    if (k < source.groups.size()) draw_face_group(source.groups[k]);
-    glEndList();
-}
-
-}  // namespace
-
 void part_rail::after_load(render_context&) {
     rail_path_build(rail_path);
     for (int k = 0; k < gear_list_count; ++k) face_group_list_compile(cylinders_mesh, size_t(k), gear_list_base + k);
@@ -390,26 +367,38 @@ frame_finish part_rail::draw(render_context& ctx, double t) {
 
     // What the lead wagon leaves for the fire band, the front light and the streaks.
     const rail_lead lead = rail_lead_at(t);
-    draw_wagons(ctx, t);
-    draw_tender(ctx, t);
-    if (rail_bridge_drawn(t)) draw_bridge(ctx, t);
+    const int draws = rail_wagon_draws(t);
+    if (draws > 0) {
+        submit(ctx, rail_wagons_use());
+        for (int d = 0; d < draws; ++d) submit(ctx, rail_wagon_record(t, d, draws, train_long_mesh));
+    }
+    submit(ctx, rail_tender_record(t, boat_mesh));
+    if (rail_bridge_drawn(t)) submit(ctx, rail_bridge_record(t, rail_path));
     random15_seed(4234u);
-    if (rail_fire_band_drawn(t)) draw_fire_band(ctx, t, lead.z);
+    if (rail_fire_band_drawn(t)) submit(ctx, rail_fire_band_record(t, lead.z, rail_path));
+    // The first fan draws on from this seed.
     random15_seed(4234u);
-    draw_first_fan(ctx, t);
-    draw_second_fan(ctx, t);
-    if (t > 60) draw_third_fan(ctx, t);
-    if (24 < t && t < 28.2) draw_hands(ctx, t);
-    if (40 <= t && t < 58) draw_head(ctx, t);
-    if (11 < t && t < 24) draw_running_gear(ctx, t);
+    for (int k = 0; k < rail_first_fan_ribbons(t); ++k) submit(ctx, rail_first_fan_record(t, k, fan_paths[k]));
+    for (int c = 0; c < rail_second_fan_ribbons(t); ++c) submit(ctx, rail_second_fan_record(t, fan_paths[c + 1]));
+    if (t > 60)
+        for (int c = 0; c < rail_second_fan_ribbons(t); ++c) submit(ctx, rail_third_fan_record(fan_paths[c]));
+    if (24 < t && t < 28.2)
+        for (int k = 0; k < 2; ++k) submit(ctx, rail_hand_record(t, k, hand_mesh));
+    if (40 <= t && t < 58) submit(ctx, rail_head_record(t, human_mesh));
+    if (11 < t && t < 24) {
+        for (int d = 0; d < 2; ++d) {
+            submit(ctx, rail_running_gear_use());
+            rail_running_gear_records(t, d, cylinders_mesh, gear_records);
+            for (const object_record& r : gear_records) submit(ctx, r);
+        }
+        submit(ctx, culling_set(culling::off));
+    }
 
-    random15_seed(4234234u);
-    reset_render_state();
-    disable_programs(ctx);
-    draw_front_light(ctx, t, lead);
-    draw_streaks(ctx, t, lead);
-    if (51 <= t && t < 58) draw_sparks(ctx, t, lead);
-    glPopMatrix();
+    const double fade = rail_front_light_fade(t);
+    if (lead.drawn && fade > 0.0001) submit(ctx, rail_front_light_sprite(t, lead));
+    submit(ctx, rail_streaks_record(t, lead, lines));
+    if (51 <= t && t < 58) submit(ctx, rail_sparks_record(t, lead, lines));
+    main_pass_end();
 
     frame_finish finish;
     finish.alpha = 0.2;
@@ -418,427 +407,385 @@ frame_finish part_rail::draw(render_context& ctx, double t) {
     return finish;
 }
 
-// Every object block primes its effect with the model and the pattern texture.
-void part_rail::prime(render_context& ctx, int program) {
-    effect_prime(ctx, box_model, image_base + 12, scene_target_full, program);
-}
-
 // Stars on a whole sphere around the viewer, then the glow and three clouds. From 51 on the sky
 // stands behind the viewer's new heading and the clouds lie flat in the world.
 void part_rail::draw_sky(render_context& ctx, double t) {
     const vec3 eye = ctx.camera.eye;
-    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
-    glDrawBuffers(2, buffers);
     sky_pass_begin(ctx);
     star_dome dome;
     dome.seed = 3691455782u;
     dome.upper_half = false;
     dome.centre = vec3_make(eye.x, -160, eye.z);
-    star_dome_draw(dome);
+    submit(ctx, stars(dome));
 
     const bool late = t >= 51;
     const vec3 base = late ? vec3_make(eye.x - 50, -10, eye.z + 220) : vec3_make(eye.x - 200, 0, eye.z - 60);
     const double size = late ? 26 : ((30 < t && t < 35) ? 20 : 30);
-    sky_glow_draw(ctx, image_base + 20, base, size, 0.4f, 0.3f, 0.3f);
-    cloud_trio_draw(ctx, image_base + 30, base, t, !late);
-}
-
-// The three wagons (the whole train as one mesh before 24), each on the track with its own
-// derailment, vibration and pitch.
-void part_rail::draw_wagons(render_context& ctx, double t) {
-    const int draws = rail_wagon_draws(t);
-    if (draws == 0) return;
-    const int p = fx_train_old2;
-    prime(ctx, p);
-    glDisable(GL_CULL_FACE);
-    random15_seed(4234234u);
-    // Wagon 0 leads; the order numbers stagger the wagons' derailment, pitch and flames.
-    const int order[wagon_list_count] = {2, 0, 1};
-    for (int d = 0; d < draws; ++d) {
-        const rail_wagon_motion w = rail_wagon_motion_at(t, order[d]);
-        object_matrix_begin();
-        set_param_float(ctx, p + 1, "alphaengine", rail_alpha_engine(t));
-        glTranslatef(float(rail_track_x), float(wagon_y), float(w.track_z));
-        if (w.derailed) {
-            glTranslatef(0, float(-20 * w.lift), 88);
-            glRotatef(float(w.roll), 0, 0, 1);
-        } else if (w.settling) {
-            glRotatef(float(w.roll), 0, 0, 1);
-            glTranslatef(float(w.shake_x), float(w.shake_y), 0);
-            glRotatef(float(w.jolt), 0, 0, 1);
-        }
-        if (t < 25) glRotatef(float(w.vibration), 0, 0, 1);
-        glRotatef(180, 0, 1, 0);
-        set_param_float(ctx, p + 1, "upper", w.upper);
-        set_param_float(ctx, p + 1, "flames", w.flames);
-        glTranslatef(float(0.6 * w.pitch), float(0.4 * w.pitch), 0);
-        glRotatef(float(50 * w.pitch), 0, 0, 1);
-        glScalef(1, 1, 1);
-        glColor3f(0.15f, 0.2f, 0.25f);
-        object_matrix_hand_over(ctx, p);
-        if (draws == 1)
-            mesh_draw(train_long_mesh);
-        else
-            glCallList(GLuint(wagon_list_base + d));
-        object_matrix_end();
-    }
-}
-
-// The tender behind the train (the boat mesh), riding with the lead wagon's motion; it slips
-// back from 56 and tumbles between 54 and 62.
-void part_rail::draw_tender(render_context& ctx, double t) {
-    const int p = fx_train_old2;
-    prime(ctx, p);
-    glEnable(GL_CULL_FACE);
-    random15_seed(4234234u);
-    const rail_wagon_motion w = rail_wagon_motion_at(t, 2);
-    object_matrix_begin();
-    set_param_float(ctx, p + 1, "alphaengine", rail_alpha_engine(t));
-    glTranslatef(-0.6f, 2.3f, float(t < 58 ? 35 - 2.5 * std::max(t - 56, 0.0) : 35));
-    if (35 < t && t < 62) glTranslatef(2.6f, -2.2f, 0);
-    if (t > 62) glTranslatef(0.6f, 0, 0);
-    glTranslatef(float(rail_track_x), float(wagon_y), float(w.track_z));
-    if (w.derailed) {
-        glTranslatef(0, float(-20 * w.lift), 88);
-        glRotatef(float(w.roll), 0, 0, 1);
-    } else if (w.settling) {
-        glRotatef(float(w.roll), 0, 0, 1);
-        glTranslatef(float(w.shake_x), float(w.shake_y), 0);
-    }
-    glRotatef(180, 0, 1, 0);
-    const double j = t > 54 ? w.j + 2.2 : w.j;
-    set_param_float(ctx, p + 1, "upper", j - (0.2 * w.pitch - 20 * w.lift));
-    set_param_float(ctx, p + 1, "flames", w.flames);
-    glTranslatef(float(0.6 * w.pitch), float(0.4 * w.pitch), 0);
-    const bool tumbling = 54 < t && t < 62;
-    if (tumbling) glTranslatef(0, 2.8f, 2.8f);
-    glRotatef(float(50 * w.pitch), 0, 0, 1);
-    if (tumbling) {
-        glTranslatef(0, 0, -10);
-        glRotatef(float(100 - 80 * t), 0, 0.3f, 1);
-    }
-    glColor3f(0.15f, 0.2f, 0.25f);
-    object_matrix_hand_over(ctx, p);
-    mesh_draw(boat_mesh);
-    object_matrix_end();
-}
-
-// The bridge beside the track, tilted, its walls growing over the first seconds.
-void part_rail::draw_bridge(render_context& ctx, double t) {
-    const int p = fx_bridge2;
-    prime(ctx, p);
-    glEnable(GL_CULL_FACE);
-    object_matrix_begin();
-    set_param_float(ctx, p + 1, "style", 1);
-    glTranslatef(1346.2f, float(track_ribbon_y), 110);
-    glRotatef(-5.44f, 1, 0, 0);
-    glColor4f(0.6f, 0.8f, 1, 1);
-    object_matrix_hand_over(ctx, p);
-    set_param_float(ctx, p + 1, "fireplacealpha", 0);
-    draw_rail_track(ctx, rail_path, 20 * ease(0.4 * t));
-    object_matrix_end();
-}
-
-// The track under the train: from 37 a band of fire glows along it around z = Z + 26, and its
-// walls shrink from 300 deep to 3.
-void part_rail::draw_fire_band(render_context& ctx, double t, double z) {
-    const int p = fx_bridge2;
-    prime(ctx, p);
-    glDisable(GL_CULL_FACE);
-    object_matrix_begin();
-    set_param_float(ctx, p + 1, "style", 1);
-    set_param_float(ctx, p + 1, "fireplace", z + 26);
-    set_param_float(ctx, p + 1, "fireplacealpha", rail_fire_alpha(t));
-    glTranslatef(float(rail_track_x), float(track_ribbon_y), 30);
-    if (t >= 38) glTranslatef(0, 0, -452);
-    if (t > 58) glTranslatef(0, 0, -3010);
-    glColor4f(0.6f, 0.8f, 1, 1);
-    object_matrix_hand_over(ctx, p);
-    draw_rail_track(ctx, rail_path, rail_fire_band_depth(t));
-    set_param_float(ctx, p + 1, "fireplacealpha", 0);
-    object_matrix_end();
-}
-
-// The first fan: up to four ribbons beside the bridge, each drawn twice (the second turned by
-// 188 degrees); from 24 they drift off and tumble.
-void part_rail::draw_first_fan(render_context& ctx, double t) {
-    const int p = fx_bridge2;
-    const int n = rail_first_fan_ribbons(t);
-    for (int k = 0; k < n; ++k) {
-        prime(ctx, p);
-        glDisable(GL_CULL_FACE);
-        object_matrix_begin();
-        glTranslatef(1396.2f, float(-29.66 - 10 * k), float(112 + 80 * k));
-        if (t >= 40) glTranslatef(0, 0, -340);
-        if (t >= 16) glTranslatef(0, 4, -630);
-        if (t >= 24) {
-            glTranslatef(29.2f, float(-50 - 20 * k), -619.5f);
-            const double r1 = random_unit();
-            const double r2 = random_unit();
-            glRotatef(float(r2 * (t - 24)), 1, 0.2f, float(r1));
-        }
-        glColor4f(0.7f, 0.8f, 0.8f, 1);
-        object_matrix_hand_over(ctx, p);
-        const double width = t >= 24 ? 3 : 10;
-        set_param_float(ctx, p + 1, "style", 0);
-        set_param_float(ctx, p + 1, "focus", rail_fan_focus(t));
-        draw_rail_track(ctx, fan_paths[k], width);
-        glMatrixMode(GL_TEXTURE);
-        glRotatef(188, 0, 1, 0);
-        glColor4f(0.7f, 0.8f, 0.8f, 1);
-        object_matrix_hand_over(ctx, p);
-        draw_rail_track(ctx, fan_paths[k], width);
-        object_matrix_end();
-    }
-}
-
-// The second fan opens ribbon by ribbon from 28.5 where the crane shot looks; from 58 it stands
-// further on, flat (one ribbon each, "style" 1).
-void part_rail::draw_second_fan(render_context& ctx, double t) {
-    const int p = fx_bridge2;
-    const int n = rail_second_fan_ribbons(t);
-    for (int c = 0; c < n; ++c) {
-        const int k = c + 1;
-        prime(ctx, p);
-        glDisable(GL_CULL_FACE);
-        object_matrix_begin();
-        glTranslatef(1396.2f, -21.66f, -961.3f);
-        if (t >= 58) glTranslatef(0, 0, -1712);
-        glColor4f(0.7f, 0.8f, 0.8f, 1);
-        object_matrix_hand_over(ctx, p);
-        const double width = t >= 24 ? 3 : 10;
-        set_param_float(ctx, p + 1, "style", 0);
-        set_param_float(ctx, p + 1, "focus", 0);
-        if (t < 58) draw_rail_track(ctx, fan_paths[k], width);
-        glMatrixMode(GL_TEXTURE);
-        glRotatef(188, 0, 1, 0);
-        glColor4f(0.7f, 0.8f, 0.8f, 1);
-        object_matrix_hand_over(ctx, p);
-        if (t >= 58) set_param_float(ctx, p + 1, "style", 1);
-        draw_rail_track(ctx, fan_paths[k], 1);
-        object_matrix_end();
-    }
-}
-
-// The third fan, from 60, over the wreck: the second fan's ribbons once more, stretched
-// upwards and turned by 202 degrees.
-void part_rail::draw_third_fan(render_context& ctx, double t) {
-    const int p = fx_bridge2;
-    const int n = rail_second_fan_ribbons(t);
-    for (int c = 0; c < n; ++c) {
-        prime(ctx, p);
-        glDisable(GL_CULL_FACE);
-        object_matrix_begin();
-        glTranslatef(1396.2f, -21.66f, -961.3f);
-        glTranslatef(0, 16, -1792);
-        glScalef(1, 1.6f, 1);
-        glColor4f(0.7f, 0.8f, 0.8f, 1);
-        object_matrix_hand_over(ctx, p);
-        set_param_float(ctx, p + 1, "style", 0);
-        set_param_float(ctx, p + 1, "focus", 0);
-        glMatrixMode(GL_TEXTURE);
-        glRotatef(202, 0, 1, 0);
-        glColor4f(0.7f, 0.8f, 0.8f, 1);
-        object_matrix_hand_over(ctx, p);
-        set_param_float(ctx, p + 1, "style", 1);
-        draw_rail_track(ctx, fan_paths[c], 1);
-        object_matrix_end();
-    }
-}
-
-// Two hands reach in under the crane for a moment (the second one mirrored) and sink away.
-void part_rail::draw_hands(render_context& ctx, double t) {
-    const int p = fx_hand;
-    prime(ctx, p);
-    glEnable(GL_CULL_FACE);
-    random15_seed(4234234u);
-    const double w = -7.4 * (t - 24);
-    object_matrix_begin();
-    glTranslatef(1390.8f, float(w - 246.4), -965.4f);
-    glRotatef(11.2f, 1, 0, 0);
-    glRotatef(10, 0, 0, 1);
-    glScalef(1, 1, 1);
-    glColor3f(0.15f, 0.2f, 0.25f);
-    object_matrix_hand_over(ctx, p);
-    if (t < 28) mesh_draw(hand_mesh);
-    object_matrix_end();
-
-    object_matrix_begin();
-    glTranslatef(1390.8f, float(w - 184.1), -909.6f);
-    glTranslatef(0, -58, 0);
-    glRotatef(10, 0, 0, 1);
-    glScalef(1, 1, -1);
-    glColor3f(0.15f, 0.2f, 0.25f);
-    object_matrix_hand_over(ctx, p);
-    // The mirror image winds its faces the other way round; its outside faces the viewer.
-    glFrontFace(GL_CW);
-    if (t < 27.5) mesh_draw(hand_mesh);
-    glFrontFace(GL_CCW);
-    object_matrix_end();
-}
-
-// The head over the track, upside down, moving on with the train at 51 and 54.
-void part_rail::draw_head(render_context& ctx, double t) {
-    const int p = fx_head;
-    prime(ctx, p);
-    glDisable(GL_CULL_FACE);
-    random15_seed(4234234u);
-    object_matrix_begin();
-    glTranslatef(1390.8f, -84.412f, -1478.73f);
-    if (t >= 51) glTranslatef(0, 0, -80);
-    if (t >= 54) glTranslatef(0, 0, -100);
-    glRotatef(180, 0, 1, 0);
-    glScalef(1, -1, 1);
-    glColor3f(0.15f, 0.2f, 0.25f);
-    object_matrix_hand_over(ctx, p);
-    mesh_draw(human_mesh);
-    object_matrix_end();
+    submit(ctx, sky_sprite(image_base + 20, base, 0, size, 0.4f, 0.3f, 0.3f));
+    cloud_layer clouds;
+    clouds.texture = image_base + 30;
+    clouds.base = base;
+    clouds.count = 3;
+    clouds.along_z = true;
+    clouds.phase = 0.8 * t;
+    clouds.size = 90;
+    clouds.facing = !late;
+    for (const sprite_record& s : cloud_sprites(clouds)) submit(ctx, s);
 }
 
 namespace {
 
-// One part of the running gear: placed, offset, turned about the train's axis, then drawn from
-// its list (or, with list < 0, from `group` in immediate mode).
-struct gear_part {
-    double x, y, z;
-    double ox, oy, oz;
-    double angle;
-    double scale;
-};
+object_record rail_object(const char* name, int effect, culling cull) {
+    object_record r;
+    r.name = name;
+    r.effect = effect;
+    r.primed = true;
+    r.priming = rail_priming;
+    r.cull = cull;
+    return r;
+}
 
-void gear_part_draw(render_context& ctx, int p, const gear_part& g, int32_t list, const face_group* group) {
-    object_matrix_begin();
-    glTranslatef(float(g.x), float(g.y), float(g.z));
-    glTranslatef(float(g.ox), float(g.oy), float(g.oz));
-    if (g.angle != 0) glRotatef(float(g.angle), 0, 0, 1);
-    if (g.scale != 1) glScalef(float(g.scale), float(g.scale), float(g.scale));
-    object_matrix_hand_over(ctx, p);
-    if (list >= 0)
-        glCallList(GLuint(list));
-    else if (group)
-        draw_face_group(*group);
-    object_matrix_end();
+object_shape mesh_shape(mesh& m) {
+    object_shape s;
+    s.kind = shape_kind::mesh;
+    s.source = &m;
+    return s;
+}
+
+object_shape track_shape(spline_path& path, double width) {
+    object_shape s;
+    s.kind = shape_kind::ribbon;
+    s.ribbon = ribbon_kind::rail_track;
+    s.path = &path;
+    s.depth = width;
+    return s;
+}
+
+// A wagon (or the tender) on the track as its motion has it: jumped off the rails and rolled,
+// or settling back and shaking (the wagons also jolt).
+void wagon_on_track(transform_list& m, const rail_wagon_motion& w, bool jolt) {
+    m.translate(float(rail_layout::track_x), float(wagon_y), float(w.track_z));
+    if (w.derailed) {
+        m.translate(0, float(-20 * w.lift), 88);
+        m.rotate(float(w.roll), 0, 0, 1);
+    } else if (w.settling) {
+        m.rotate(float(w.roll), 0, 0, 1);
+        m.translate(float(w.shake_x), float(w.shake_y), 0);
+        if (jolt) m.rotate(float(w.jolt), 0, 0, 1);
+    }
+}
+
+// The state every line pass starts from: the scene's projection, the viewer, additive lines,
+// reseeded with 2516628415.
+object_record line_pass(const char* name) {
+    object_record r;
+    r.name = name;
+    r.fixed_function = true;
+    r.projection = record_projection::scene;
+    r.depth_test = gl_switch::on;
+    r.point_size = 1;
+    r.additive = true;
+    r.seed = 2516628415u;
+    random15_seed(r.seed);
+    return r;
 }
 
 }  // namespace
 
-// The running gear under the first wagon, seen close up from 11 to 24: for each of the two
-// bogies the crankshaft, the wheel on its face-group, the gears, the cranks circling the shaft
-// and the pistons that bob with it, all turning with the train's speed.
-void part_rail::draw_running_gear(render_context& ctx, double t) {
-    const int p = fx_engine;
-    const double big_t = std::max(t, 0.0);
-    const face_group* wheel = cylinders_mesh.groups.size() > 5 ? &cylinders_mesh.groups[5] : nullptr;
-    for (int d = 0; d < 2; ++d) {
-        prime(ctx, p);
-        // The gear's parts are closed solids: their back faces are culled, not shaded and hidden.
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        random15_seed(4234234u);
-        const double zc = 552.5 - 45 * big_t;
-        const double ox = 0.4 - 0.8 * d, oy = 0.4 * d - 0.8, oz = 0.8 + 0.22 * d;
-        // The effect takes the colour unclamped: the gear glows red-hot.
-        glColor3f(2.575f, 0.1f, 0.125f);
-        const double k = d == 0 ? 1 : 1.9;   // wheel speed
-        const double q = d == 0 ? 4 : 3.8;   // rod speed
-
-        gear_part_draw(ctx, p, {1386.6, -67.2775, zc, ox, oy, oz, 380 * k * t, 1}, gear_list_base + 4, nullptr);
-        gear_part_draw(ctx, p, {1386.6, -67.2775, zc, ox - 0.2, -1.4, oz, 190 * k * t, 1}, gear_list_base + 4,
-                       nullptr);
-        gear_part_draw(ctx, p, {1386.22, -64.9775, zc, ox, oy, oz, 380 * q * t, 1}, -1, wheel);
-        for (int b = 1; b <= 3; b += 2)
-            gear_part_draw(ctx, p, {1387.62, -64.9775 - 0.4 * b, zc, ox, oy, oz, -152 * q * t, 1},
-                           gear_list_base + 5, nullptr);
-        if (d == 0)
-            gear_part_draw(ctx, p, {1386.22, -64.9775, zc, ox - 1, oy - 1.8, oz - 0.1, 760 * q * t, 0.9},
-                           gear_list_base + 5, nullptr);
-
-        const double wheel_phase = k * t * 2 * pi * 380 / 360;
-        for (int b = -2; b <= 4; ++b) {
-            const double th = wheel_phase + b * pi + 1.4;
-            gear_part_draw(ctx, p,
-                           {1386.6 + 0.4 * std::cos(th), -67.2775 + 0.4 * std::sin(th), zc + 0.6 * b, ox, oy, oz,
-                            10 * std::cos(th), 1},
-                           gear_list_base + 3, nullptr);
-        }
-
-        const double rod_phase = q * t * 2 * pi * 380 / 360;
-        for (int32_t list : {gear_list_base + 1, gear_list_base + 0}) {
-            for (int b = -4; b <= 9; ++b) {
-                const int g = ((b + 100) / 2) % 2;
-                const double j = std::sin(rod_phase + b * pi + g * pi / 2 + pi + 0.2);
-                const double u = j >= 0 ? 1 - std::pow(1 - j, 3) : -(1 - std::pow(1 - std::fabs(j), 3));
-                object_matrix_begin();
-                if (b % 2 != 0) glTranslatef(0, 0, -0.08f);
-                glTranslatef(1386.2f, float(-67.8775 + 0.05 * u), float(zc + 0.3 * b - 0.1));
-                glTranslatef(float(ox), float(oy), float(oz));
-                object_matrix_hand_over(ctx, p);
-                glCallList(GLuint(list));
-                object_matrix_end();
-            }
-        }
-
-        for (int b = -2; b <= 4; ++b) {
-            const double th = wheel_phase + b * pi + 1.4;
-            gear_part_draw(ctx, p,
-                           {1386.6 + 0.4 * std::cos(th), -66.7775 + 0.4 * std::sin(th), zc + 0.6 * b, ox, oy, oz, 0,
-                            1},
-                           gear_list_base + 2, nullptr);
-        }
-    }
-    glDisable(GL_CULL_FACE);
+object_record rail_wagons_use() {
+    object_record r = effect_use(part_rail::fx_train_old2, rail_priming, culling::off);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    return r;
 }
 
-// The lead wagon's front light: a column of thirty glow sprites that rolls with the wagon and
-// shrinks away as it dies (from 49, and again from 59).
-void part_rail::draw_front_light(render_context& ctx, double t, const rail_lead& lead) {
-    const double fade = rail_front_light_fade(t);
-    if (!lead.drawn || fade <= 0.0001) return;
-    glPushMatrix();
-    camera_look(ctx);
+object_record rail_wagon_record(double t, int d, int draws, mesh& train) {
+    constexpr int p = part_rail::fx_train_old2;
+    // Wagon 0 leads; the order numbers stagger the wagons' derailment, pitch and flames.
+    static const int order[part_rail::wagon_list_count] = {2, 0, 1};
+    const rail_wagon_motion w = rail_wagon_motion_at(t, order[d]);
+    object_record r;
+    r.name = "wagon";
+    r.effect = p;
+    object_part& o = r.part();
+    o.params.value(p + 1, "alphaengine", rail_alpha_engine(t));
+    wagon_on_track(o.transform, w, true);
+    if (t < 25) o.transform.rotate(float(w.vibration), 0, 0, 1);
+    o.transform.rotate(180, 0, 1, 0);
+    o.params.value(p + 1, "upper", w.upper).value(p + 1, "flames", w.flames);
+    o.transform.translate(float(0.6 * w.pitch), float(0.4 * w.pitch), 0);
+    o.transform.rotate(float(50 * w.pitch), 0, 0, 1);
+    o.transform.scale(1, 1, 1);
+    o.colour_set(0.15f, 0.2f, 0.25f);
+    // The whole train as one mesh before 24, then each wagon from its own list.
+    if (draws == 1) {
+        o.shape = mesh_shape(train);
+    } else {
+        o.shape.kind = shape_kind::list;
+        o.shape.list = part_rail::wagon_list_base + d;
+    }
+    return r;
+}
+
+object_record rail_tender_record(double t, mesh& boat) {
+    constexpr int p = part_rail::fx_train_old2;
+    object_record r = rail_object("tender", p, culling::on);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    const rail_wagon_motion w = rail_wagon_motion_at(t, 2);
+    object_part& o = r.part();
+    transform_list& m = o.transform;
+    o.params.value(p + 1, "alphaengine", rail_alpha_engine(t));
+    m.translate(-0.6f, 2.3f, float(t < 58 ? 35 - 2.5 * std::max(t - 56, 0.0) : 35));
+    if (35 < t && t < 62) m.translate(2.6f, -2.2f, 0);
+    if (t > 62) m.translate(0.6f, 0, 0);
+    wagon_on_track(m, w, false);
+    m.rotate(180, 0, 1, 0);
+    const double j = t > 54 ? w.j + 2.2 : w.j;
+    o.params.value(p + 1, "upper", j - (0.2 * w.pitch - 20 * w.lift)).value(p + 1, "flames", w.flames);
+    m.translate(float(0.6 * w.pitch), float(0.4 * w.pitch), 0);
+    const bool tumbling = 54 < t && t < 62;
+    if (tumbling) m.translate(0, 2.8f, 2.8f);
+    m.rotate(float(50 * w.pitch), 0, 0, 1);
+    if (tumbling) {
+        m.translate(0, 0, -10);
+        m.rotate(float(100 - 80 * t), 0, 0.3f, 1);
+    }
+    o.colour_set(0.15f, 0.2f, 0.25f);
+    o.shape = mesh_shape(boat);
+    return r;
+}
+
+object_record rail_bridge_record(double t, spline_path& rail) {
+    constexpr int p = part_rail::fx_bridge2;
+    object_record r = rail_object("bridge", p, culling::on);
+    object_part& o = r.part();
+    o.params.value(p + 1, "style", 1).value(p + 1, "fireplacealpha", 0);
+    o.transform.translate(1346.2f, float(track_ribbon_y), 110).rotate(-5.44f, 1, 0, 0);
+    o.colour_set(0.6f, 0.8f, 1, 1);
+    o.shape = track_shape(rail, 20 * ease(0.4 * t));
+    return r;
+}
+
+object_record rail_fire_band_record(double t, double z, spline_path& rail) {
+    constexpr int p = part_rail::fx_bridge2;
+    object_record r = rail_object("fire band", p, culling::off);
+    object_part& o = r.part();
+    o.params.value(p + 1, "style", 1).value(p + 1, "fireplace", z + 26).value(p + 1, "fireplacealpha", rail_fire_alpha(t));
+    o.transform.translate(float(rail_layout::track_x), float(track_ribbon_y), 30);
+    if (t >= 38) o.transform.translate(0, 0, -452);
+    if (t > 58) o.transform.translate(0, 0, -3010);
+    o.colour_set(0.6f, 0.8f, 1, 1);
+    o.shape = track_shape(rail, rail_fire_band_depth(t));
+    // The fans after it draw with the same effect and no fire.
+    r.params_after.value(p + 1, "fireplacealpha", 0);
+    return r;
+}
+
+object_record rail_first_fan_record(double t, int k, spline_path& fan) {
+    constexpr int p = part_rail::fx_bridge2;
+    object_record r = rail_object("first fan", p, culling::off);
+    object_part& first = r.part();
+    first.transform.translate(1396.2f, float(-29.66 - 10 * k), float(112 + 80 * k));
+    if (t >= 40) first.transform.translate(0, 0, -340);
+    if (t >= 16) first.transform.translate(0, 4, -630);
+    if (t >= 24) {
+        // From 24 the ribbons drift off and tumble, each on two draws.
+        first.transform.translate(29.2f, float(-50 - 20 * k), -619.5f);
+        const double r1 = random_unit();
+        const double r2 = random_unit();
+        first.transform.rotate(float(r2 * (t - 24)), 1, 0.2f, float(r1));
+    }
+    first.colour_set(0.7f, 0.8f, 0.8f, 1);
+    first.params.value(p + 1, "style", 0).value(p + 1, "focus", rail_fan_focus(t));
+    first.shape = track_shape(fan, t >= 24 ? 3 : 10);
+    object_part& second = r.second_part();
+    second.transform.rotate(188, 0, 1, 0);
+    second.colour_set(0.7f, 0.8f, 0.8f, 1);
+    second.shape = first.shape;
+    return r;
+}
+
+object_record rail_second_fan_record(double t, spline_path& fan) {
+    constexpr int p = part_rail::fx_bridge2;
+    object_record r = rail_object("second fan", p, culling::off);
+    object_part& first = r.part();
+    first.transform.translate(1396.2f, -21.66f, -961.3f);
+    if (t >= 58) first.transform.translate(0, 0, -1712);
+    first.colour_set(0.7f, 0.8f, 0.8f, 1);
+    first.params.value(p + 1, "style", 0).value(p + 1, "focus", 0);
+    // From 58 it stands further on, flat: one ribbon each, in the second style.
+    if (t < 58) first.shape = track_shape(fan, t >= 24 ? 3 : 10);
+    object_part& second = r.second_part();
+    if (t >= 58) second.params.value(p + 1, "style", 1);
+    second.transform.rotate(188, 0, 1, 0);
+    second.colour_set(0.7f, 0.8f, 0.8f, 1);
+    second.shape = track_shape(fan, 1);
+    return r;
+}
+
+object_record rail_third_fan_record(spline_path& fan) {
+    constexpr int p = part_rail::fx_bridge2;
+    object_record r = rail_object("third fan", p, culling::off);
+    object_part& first = r.part();
+    first.transform.translate(1396.2f, -21.66f, -961.3f).translate(0, 16, -1792).scale(1, 1.6f, 1);
+    first.colour_set(0.7f, 0.8f, 0.8f, 1);
+    first.params.value(p + 1, "style", 0).value(p + 1, "focus", 0);
+    object_part& second = r.second_part();
+    second.params.value(p + 1, "style", 1);
+    second.transform.rotate(202, 0, 1, 0);
+    second.colour_set(0.7f, 0.8f, 0.8f, 1);
+    second.shape = track_shape(fan, 1);
+    return r;
+}
+
+object_record rail_hand_record(double t, int k, mesh& hand) {
+    const double w = -7.4 * (t - 24);
+    object_record r;
+    if (k == 0) {
+        r = rail_object("hand", part_rail::fx_hand, culling::on);
+        r.seed = 4234234u;
+        random15_seed(r.seed);
+    } else {
+        r.name = "mirrored hand";
+        r.effect = part_rail::fx_hand;
+    }
+    object_part& o = r.part();
+    if (k == 0) {
+        o.transform.translate(1390.8f, float(w - 246.4), -965.4f).rotate(11.2f, 1, 0, 0).rotate(10, 0, 0, 1).scale(1, 1, 1);
+        o.colour_set(0.15f, 0.2f, 0.25f);
+        if (t < 28) o.shape = mesh_shape(hand);
+    } else {
+        // The second hand is the first mirrored: it winds its faces the other way round, so that
+        // its outside faces the viewer.
+        r.mirrored = true;
+        o.transform.translate(1390.8f, float(w - 184.1), -909.6f).translate(0, -58, 0).rotate(10, 0, 0, 1).scale(1, 1, -1);
+        o.colour_set(0.15f, 0.2f, 0.25f);
+        if (t < 27.5) o.shape = mesh_shape(hand);
+    }
+    return r;
+}
+
+object_record rail_head_record(double t, mesh& head) {
+    object_record r = rail_object("head", part_rail::fx_head, culling::off);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    object_part& o = r.part();
+    o.transform.translate(1390.8f, -84.412f, -1478.73f);
+    if (t >= 51) o.transform.translate(0, 0, -80);
+    if (t >= 54) o.transform.translate(0, 0, -100);
+    o.transform.rotate(180, 0, 1, 0).scale(1, -1, 1);
+    o.colour_set(0.15f, 0.2f, 0.25f);
+    o.shape = mesh_shape(head);
+    return r;
+}
+
+object_record rail_running_gear_use() {
+    // The gear's parts are closed solids: their back faces are culled, not shaded and hidden.
+    object_record r = effect_use(part_rail::fx_engine, rail_priming, culling::back);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    return r;
+}
+
+void rail_running_gear_records(double t, int d, mesh& cylinders, std::vector<object_record>& out) {
+    out.clear();
+    const double big_t = std::max(t, 0.0);
+    const double zc = 552.5 - 45 * big_t;
+    const double ox = 0.4 - 0.8 * d, oy = 0.4 * d - 0.8, oz = 0.8 + 0.22 * d;
+    const double k = d == 0 ? 1 : 1.9;  // wheel speed
+    const double q = d == 0 ? 4 : 3.8;  // rod speed
+    // One part: placed, offset, turned about the train's axis, drawn from its list (or, with
+    // list < 0, the wheel's face group), in the effect's unclamped colour: it glows red-hot.
+    auto part = [&](double x, double y, double z, double px, double py, double pz, double angle, double scale,
+                    int32_t list) {
+        object_record r;
+        r.name = "running gear";
+        r.effect = part_rail::fx_engine;
+        object_part& o = r.part();
+        o.colour_set(2.575f, 0.1f, 0.125f);
+        o.transform.translate(float(x), float(y), float(z)).translate(float(px), float(py), float(pz));
+        if (angle != 0) o.transform.rotate(float(angle), 0, 0, 1);
+        if (scale != 1) o.transform.scale(float(scale), float(scale), float(scale));
+        if (list >= 0) {
+            o.shape.kind = shape_kind::list;
+            o.shape.list = list;
+        } else {
+            o.shape.kind = shape_kind::face_group;
+            o.shape.source = &cylinders;
+            o.shape.group = 5;
+        }
+        out.push_back(r);
+    };
+    const int32_t lists = part_rail::gear_list_base;
+    part(1386.6, -67.2775, zc, ox, oy, oz, 380 * k * t, 1, lists + 4);
+    part(1386.6, -67.2775, zc, ox - 0.2, -1.4, oz, 190 * k * t, 1, lists + 4);
+    part(1386.22, -64.9775, zc, ox, oy, oz, 380 * q * t, 1, -1);
+    for (int b = 1; b <= 3; b += 2) part(1387.62, -64.9775 - 0.4 * b, zc, ox, oy, oz, -152 * q * t, 1, lists + 5);
+    if (d == 0) part(1386.22, -64.9775, zc, ox - 1, oy - 1.8, oz - 0.1, 760 * q * t, 0.9, lists + 5);
+
+    // The connecting rods circle the crank throws of the layout.
+    using namespace rail_layout;
+    const double wheel_phase = k * t * 2 * pi * 380 / 360;
+    for (int b = crank_first_throw; b <= crank_last_throw; ++b) {
+        const double th = wheel_phase + b * pi + crank_phase;
+        part(1386.6 + crank_radius * std::cos(th), -67.2775 + crank_radius * std::sin(th), zc + crank_spacing * b, ox,
+             oy, oz, 10 * std::cos(th), 1, lists + 3);
+    }
+
+    // The pistons bob with the rods.
+    const double rod_phase = q * t * 2 * pi * 380 / 360;
+    for (int32_t list : {lists + 1, lists + 0}) {
+        for (int b = -4; b <= 9; ++b) {
+            const int g = ((b + 100) / 2) % 2;
+            const double j = std::sin(rod_phase + b * pi + g * pi / 2 + pi + 0.2);
+            const double u = j >= 0 ? 1 - std::pow(1 - j, 3) : -(1 - std::pow(1 - std::fabs(j), 3));
+            object_record r;
+            r.name = "piston";
+            r.effect = part_rail::fx_engine;
+            object_part& o = r.part();
+            o.colour_set(2.575f, 0.1f, 0.125f);
+            if (b % 2 != 0) o.transform.translate(0, 0, -0.08f);
+            o.transform.translate(1386.2f, float(-67.8775 + 0.05 * u), float(zc + 0.3 * b - 0.1));
+            o.transform.translate(float(ox), float(oy), float(oz));
+            o.shape.kind = shape_kind::list;
+            o.shape.list = list;
+            out.push_back(r);
+        }
+    }
+
+    for (int b = crank_first_throw; b <= crank_last_throw; ++b) {
+        const double th = wheel_phase + b * pi + crank_phase;
+        part(1386.6 + crank_radius * std::cos(th), -66.7775 + crank_radius * std::sin(th), zc + crank_spacing * b, ox,
+             oy, oz, 0, 1, lists + 2);
+    }
+}
+
+sprite_record rail_front_light_sprite(double t, const rail_lead& lead) {
+    // It rolls with the lead wagon and shrinks away as it dies (from 49, and again from 59).
     const double y0 = t < 51 ? 0 : (t < 58 ? 0.2 : 0.4 * clamp01(2 * (t - 59.7)));
     const double turn = 2 * pi * lead.roll / 360;
     const double a = t < 51 ? -turn : (t < 58 ? turn + 1.2 : turn - 1.2);
     vec3 l = roll_about_z(vec3_make(0, float(y0 + lead.lift + 2.4), 0), a);
     l = l - vec3_make(0, float(2.4 + 0.4 * lead.lift - y0), 0);
-    l = l + vec3_make(float(rail_track_x - (t >= 58 ? 0.2 : 0)), float(light_y - 0.4 * lead.lift),
+    l = l + vec3_make(float(rail_layout::track_x - (t >= 58 ? 0.2 : 0)), float(light_y - 0.4 * lead.lift),
                       float(lead.z - light_ahead));
-    glTranslatef(l.x, l.y, l.z);
-    flare_column_draw(ctx, image_base + 20, fade);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
+    sprite_record flare;
+    flare.programs_off = true;
+    flare.texture = part_rail::image_base + 20;
+    flare.depth_writes = false;
+    flare.place.translate(l.x, l.y, l.z);
+    flare.shape = sprite_shape::flare_column;
+    flare.width = rail_front_light_fade(t);
+    return flare;
 }
 
-namespace {
-
-// The state both line passes start from: the main projection, the viewer, additive lines.
-void line_pass_begin(render_context& ctx) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65, aspect, ctx.z_near, ctx.z_far);
-    camera_look(ctx);
-    glEnable(GL_DEPTH_TEST);
-    random15_seed(2516628415u);
-    reset_render_state();
-    glDisable(GL_TEXTURE_2D);
-    glPointSize(1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-}
-
-}  // namespace
-
-// Streaks of light that rush past under the wagons while they pitch and again as the wreck
-// settles: short lines along the track, bright at their front and fading to black behind.
-void part_rail::draw_streaks(render_context& ctx, double t, const rail_lead& lead) {
-    line_pass_begin(ctx);
+object_record rail_streaks_record(double t, const rail_lead& lead, std::vector<coloured_vertex>& lines) {
+    object_record r = line_pass("streaks");
     const double e = rail_streak_strength(t);
-    glBegin(GL_LINES);
+    lines.clear();
     if (e > 0.0001) {
-        const double bx = rail_track_x, by = light_y - 0.4 * lead.lift, bz = lead.z - light_ahead;
+        const double bx = rail_layout::track_x, by = light_y - 0.4 * lead.lift, bz = lead.z - light_ahead;
         for (int i = 0; i < 1000; ++i) {
             const double sp = (3 * random_unit() + 1) * 3 * t;
             const double x = 1.36 * (2 * random_unit() - 1);
@@ -846,23 +793,21 @@ void part_rail::draw_streaks(render_context& ctx, double t, const rail_lead& lea
             const double z = z0 + 3.456 * fraction_of(sp);
             const double l = 2.8 * random_unit() + 1;
             const float px = float(x + bx), py = float(-3.38 + by), pz = float(z + bz);
-            glColor3f(float(0.8 * e), float(0.55 * e), float(0.35 * e));
-            glVertex3f(px, py, pz);
-            glColor3f(0, 0, 0);
-            glVertex3f(px, py, float(pz + 1.1 * l));
+            // Bright at the front, fading to black behind.
+            lines.push_back({float(0.8 * e), float(0.55 * e), float(0.35 * e), px, py, pz});
+            lines.push_back({0, 0, 0, px, py, float(pz + 1.1 * l)});
         }
     }
-    glEnd();
-    glDisable(GL_BLEND);
+    r.part().shape.kind = shape_kind::lines;
+    r.part().shape.vertices = &lines;
+    return r;
 }
 
-// Sparks along the spinning wagons (51 to 58): lines scattered over the wagons' length, turned
-// with the lead wagon's roll, brightest in the middle of the train.
-void part_rail::draw_sparks(render_context& ctx, double t, const rail_lead& lead) {
-    line_pass_begin(ctx);
+object_record rail_sparks_record(double t, const rail_lead& lead, std::vector<coloured_vertex>& lines) {
+    object_record r = line_pass("sparks");
     const double w = t >= 54 ? 0.5 : 1;
     const double a = 2 * pi * lead.roll / 360 + 1.2;
-    glBegin(GL_LINES);
+    lines.clear();
     for (int i = 0; i < 1000; ++i) {
         const double sp = (3 * random_unit() + 1) * 1.3 * t;
         const double x = 1.36 * (2 * random_unit() - 1);
@@ -873,13 +818,12 @@ void part_rail::draw_sparks(render_context& ctx, double t, const rail_lead& lead
         vec3 v = roll_about_z(vec3_make(float(x), float(y + 1.8), float(z)), a);
         v = v + vec3_make(0, -1.8f, 0);
         const double g = clamp01(std::sin((0.02 * v.z - 0.2) * pi));
-        v = v + vec3_make(float(rail_track_x), float(light_y), float(lead.z - 18));
-        glColor3f(0, 0, 0);
-        glVertex3f(v.x, v.y, v.z);
+        v = v + vec3_make(float(rail_layout::track_x), float(light_y), float(lead.z - 18));
         const float grey = float(0.3 * w * g);
-        glColor3f(grey, grey, grey);
-        glVertex3f(v.x, v.y, float(v.z + 0.2 * l));
+        lines.push_back({0, 0, 0, v.x, v.y, v.z});
+        lines.push_back({grey, grey, grey, v.x, v.y, float(v.z + 0.2 * l)});
     }
-    glEnd();
-    glDisable(GL_BLEND);
+    r.part().shape.kind = shape_kind::lines;
+    r.part().shape.vertices = &lines;
+    return r;
 }

@@ -20,9 +20,11 @@
 #include <vector>
 
 #include "base/camera_rig.h"
+#include "base/rail_layout.h"
 #include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
 #include "geometry/spline_path.h"
+#include "sequence/scene_record.h"
 #include "sequence/sequence_scene.h"
 
 struct render_context;
@@ -33,8 +35,8 @@ constexpr double rail_sequence_offset = 180.0;
 constexpr int rail_path_points = 2950;
 constexpr int rail_fan_count = 5;
 constexpr int rail_fan_points = 650;
-// The train's line: every wagon, the fire band and the running gear sit on x = rail_track_x.
-constexpr double rail_track_x = 1386.2;
+// The train's line, rail_layout::track_x (base/rail_layout.h): every wagon, the fire band and
+// the running gear sit on it.
 
 // The viewer at local time t with running time r (t = r + the carry of the previous scene),
 // before the tremor. Every t of the scene lies in one row of the shot table; `row` is its index
@@ -75,7 +77,7 @@ double rail_track_z(double t);
 // Everything that moves one wagon (order number m: 2 for the lead wagon, then 0 and 1) at t,
 // in the order the transforms are applied.
 struct rail_wagon_motion {
-    double track_z = 0;      // translate (rail_track_x, -69, track_z)
+    double track_z = 0;      // translate (rail_layout::track_x, -69, track_z)
     double z = 0;            // Z: the wagon's z once derailed (track_z + 88 while 46.3 < t < 58)
     bool derailed = false;   // 46.3 < t < 58: translate (0, -20 lift, 88), then roll
     double lift = 0;         // f1: the wagon rises as it leaves the rails (0 from 51)
@@ -174,19 +176,49 @@ protected:
 private:
     void after_load(render_context& ctx) override;
 
-    void prime(render_context& ctx, int program);
     void draw_sky(render_context& ctx, double t);
-    void draw_wagons(render_context& ctx, double t);
-    void draw_tender(render_context& ctx, double t);
-    void draw_bridge(render_context& ctx, double t);
-    void draw_fire_band(render_context& ctx, double t, double z);
-    void draw_first_fan(render_context& ctx, double t);
-    void draw_second_fan(render_context& ctx, double t);
-    void draw_third_fan(render_context& ctx, double t);
-    void draw_hands(render_context& ctx, double t);
-    void draw_head(render_context& ctx, double t);
-    void draw_running_gear(render_context& ctx, double t);
-    void draw_front_light(render_context& ctx, double t, const rail_lead& lead);
-    void draw_streaks(render_context& ctx, double t, const rail_lead& lead);
-    void draw_sparks(render_context& ctx, double t, const rail_lead& lead);
+
+    std::vector<object_record> gear_records;  // one bogie's running gear
+    std::vector<coloured_vertex> lines;       // the streaks' or the sparks' lines
 };
+
+// Every object block primes its effect with the box model, the pattern texture and the picture.
+constexpr effect_priming rail_priming{part_rail::box_model, part_rail::image_base + 12, picture_slot};
+
+// The records of the scene's objects at local time t, in the order draw() submits them; each
+// reseeds the generator where its block did and draws from it as the block does (the first fan
+// draws on from the seed draw() sets before it).
+// The wagons' effect, then wagon d of `draws` (rail_wagon_draws: the whole train as one mesh
+// before 24), each on the track with its own derailment, vibration and pitch.
+object_record rail_wagons_use();
+object_record rail_wagon_record(double t, int d, int draws, mesh& train);
+// The tender behind the train (the boat mesh), riding with the lead wagon's motion; it slips
+// back from 56 and tumbles between 54 and 62.
+object_record rail_tender_record(double t, mesh& boat);
+// The bridge beside the track, tilted, its walls growing over the first seconds.
+object_record rail_bridge_record(double t, spline_path& rail);
+// The track under the train: from 37 a band of fire glows along it around z + 26, and its walls
+// shrink from 300 deep to 3; its fire is put out again for what follows.
+object_record rail_fire_band_record(double t, double z, spline_path& rail);
+// Ribbon k of the first fan, drawn twice (the second turned by 188 degrees); from 24 it drifts
+// off and tumbles on two draws.
+object_record rail_first_fan_record(double t, int k, spline_path& fan);
+// A ribbon of the second fan (it opens ribbon by ribbon from 28.5; from 58 it stands further on,
+// flat) and of the third (from 60, stretched upwards and turned by 202 degrees).
+object_record rail_second_fan_record(double t, spline_path& fan);
+object_record rail_third_fan_record(spline_path& fan);
+// Hand k (0, or 1 mirrored) reaching in under the crane and sinking away.
+object_record rail_hand_record(double t, int k, mesh& hand);
+// The head over the track, upside down, moving on with the train at 51 and 54.
+object_record rail_head_record(double t, mesh& head);
+// The running gear's effect, then bogie d's parts into `out` (none of them draws from the
+// generator): the crankshaft, the wheel, the gears, the rods on the crank throws and the
+// pistons that bob with them, all turning with the train's speed.
+object_record rail_running_gear_use();
+void rail_running_gear_records(double t, int d, mesh& cylinders, std::vector<object_record>& out);
+// The lead wagon's front light: a column of thirty glows that rolls with the wagon.
+sprite_record rail_front_light_sprite(double t, const rail_lead& lead);
+// Streaks of light rushing past under the wagons, and from 51 the sparks along the spinning
+// wagons, as pairs of line ends into `lines`.
+object_record rail_streaks_record(double t, const rail_lead& lead, std::vector<coloured_vertex>& lines);
+object_record rail_sparks_record(double t, const rail_lead& lead, std::vector<coloured_vertex>& lines);

@@ -1,22 +1,21 @@
 #include "scenes/part_truck.h"
 
-#include "platform/gl_api.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "base/rail_layout.h"
 #include "base/random15.h"
 #include "base/show_config.h"
+#include "base/truck_layout.h"
+#include "base/vec_math.h"
 #include "geometry/debris.h"
 #include "geometry/path_ribbon.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
-#include "render/text_billboard.h"
 #include "sequence/scene_kit.h"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 // Road points the camera's base covers per second of local time.
 constexpr double road_speed = 27.0;
 // The road and everything on it sit this far along x, and 20 below the path points.
@@ -30,11 +29,13 @@ void set3(double* v, double x, double y, double z) {
     v[2] = z;
 }
 
-void random_skip(int n) {
-    for (int i = 0; i < n; ++i) random15();
-}
-
 double ease(double x, double k) { return ease_cosine(clamp01(x), k); }
+
+// The point where the train strikes the truck, in the truck's frame.
+vec3 truck_impact() {
+    using namespace truck_layout;
+    return vec3_make(float(impact_x), float(impact_y), float(impact_z));
+}
 
 // The sum that sets where the flicker's bursts fall: 6 sin(13.2 i) over i = 0..19.
 double flicker_phase() {
@@ -108,7 +109,7 @@ truck_shot truck_camera_shot(double q, double r, double t) {
     }
     if (59 <= q && q < 63) {
         const double g = std::max(r - 53, 0.0);
-        row(11, 1396.2, 0.3 * (r - 59) - 65, 239 - 20 * g, 1386.2, -69, 450 - 50 * g);
+        row(11, 1396.2, 0.3 * (r - 59) - 65, 239 - 20 * g, rail_layout::track_x, -69, 450 - 50 * g);
     }
     if (63 <= q && q < 65) {
         const double b = -0.15 * r - 1.2;
@@ -118,8 +119,8 @@ truck_shot truck_camera_shot(double q, double r, double t) {
     }
     const double g = std::max(r - 55, 0.0);
     if (65 <= q && q < 67)
-        row(13, 1376.2, -64, 510 - 50 * g + 10 * (r - 65), 1386.2, -69, 550 - 50 * g);
-    if (67 <= q && q < 165) row(14, 1388.2, -68, 200 - 20 * g, 1386.2, -63, 160 - 20 * g);
+        row(13, 1376.2, -64, 510 - 50 * g + 10 * (r - 65), rail_layout::track_x, -69, 550 - 50 * g);
+    if (67 <= q && q < 165) row(14, 1388.2, -68, 200 - 20 * g, rail_layout::track_x, -63, 160 - 20 * g);
     return s;
 }
 
@@ -302,40 +303,34 @@ void truck_honeycomb_columns(double t, int n, std::vector<truck_column>& out) {
 }
 
 double truck_shard_param(const vec3& centre, double r, double t) {
-    const vec3 impact = vec3_make(truck_impact_x, truck_impact_y, truck_impact_z);
+    const vec3 impact = truck_impact();
     const double d = vec_length(centre - impact);
-    if (d > truck_impact_radius && r >= 0.07) return 10 + 0.8 * std::min(std::max(2 * (t - 61.7), 0.0), 4.0);
-    return clamp01(1.6 * std::fabs(d - truck_impact_radius)) * 40 * std::max(t - 61.4, 0.0);
+    const double radius = truck_layout::impact_radius;
+    if (d > radius && r >= 0.07) return 10 + 0.8 * std::min(std::max(2 * (t - 61.7), 0.0), 4.0);
+    return clamp01(1.6 * std::fabs(d - radius)) * 40 * std::max(t - 61.4, 0.0);
 }
 
 double truck_shard_grey(double l, double t) {
-    const double q = l <= truck_impact_radius
-                         ? clamp01(100.6 * std::fabs(l - truck_impact_radius)) * 40 * std::max(t - 61.4, 0.0)
-                         : 0.0;
+    const double radius = truck_layout::impact_radius;
+    const double q = l <= radius ? clamp01(100.6 * std::fabs(l - radius)) * 40 * std::max(t - 61.4, 0.0) : 0.0;
     return 0.3 + 0.0006 * q * q;
 }
 
 void truck_paths_build(spline_path& road, spline_path& rail, spline_path fan[5]) {
-    auto empty = [](spline_path& p) {
-        p.points.clear();
-        p.channel_b.clear();
-        p.channel_c.clear();
-        p.count = 0;
-    };
-    empty(road);
+    spline_clear(road);
     vec3 p = vec3_make(-100, -50, 0);
     for (int i = 0; i < 1680; ++i) {
         p.x += 1;
         spline_push(road, p);
     }
-    empty(rail);
+    spline_clear(rail);
     p = vec3_make(0, -50, 450);
     for (int i = 0; i < 950; ++i) {
         p.z -= 0.7f;
         spline_push(rail, p);
     }
     for (int k = 0; k < 5; ++k) {
-        empty(fan[k]);
+        spline_clear(fan[k]);
         p = vec3_make(0, -50, 0);
         vec3 step = vec3_make(0, 0, 0.7f);
         mat4 turn;
@@ -444,17 +439,14 @@ frame_finish part_truck::draw(render_context& ctx, double t) {
     const double q = r + scene_carry;
     ctx.z_near = truck_z_near(t);
     ctx.z_far = 550;
-    cam_base_x = truck_cam_base_x(t);
     const truck_shot shot = truck_camera_shot(q, r, t);
     camera_set(ctx, shot.eye[0], shot.eye[1], shot.eye[2], shot.target[0], shot.target[1],
                shot.target[2], shot.up[0], shot.up[1], shot.up[2]);
     const truck_tremor_result tremor = truck_tremor_apply(t, r, tremor_path, ctx.camera);
     camera_rig_set(ctx.light, 0, 0, 30, 0, 0, 0, 0, 1, 0);
 
-    lights_on = truck_lights_on(t);
+    const bool lights_on = truck_lights_on(t);
     const truck_blocks blocks = truck_blocks_at(t, r);
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     draw_sky(ctx, t);
 
     // Main pass: every object is drawn in its own coordinates with its transform handed to the
@@ -463,36 +455,43 @@ frame_finish part_truck::draw(render_context& ctx, double t) {
     const int n = truck_honeycomb_base(t, ctx.camera.eye.x);
     random15_seed(4233342u);
 
-    draw_road(ctx, t, blocks);
-    if (blocks.bridge) draw_bridge(ctx, t, blocks);
-    if (blocks.fan) draw_fan(ctx, t, blocks);
-    if (blocks.bike) draw_bike(ctx, t);
-    if (blocks.truck_whole) draw_truck_whole(ctx, t);
+    submit(ctx, truck_road_record(t, blocks, road_path));
+    if (blocks.bridge) submit(ctx, truck_bridge_record(t, blocks, rail_path));
+    if (blocks.fan)
+        for (int k = 1; k < 5; k += 2) submit(ctx, truck_fan_record(t, blocks, fan_paths[k]));
+    if (blocks.bike) submit(ctx, truck_bike_record(t, road_path, motorcycle_mesh));
+    if (blocks.truck_whole) submit(ctx, truck_whole_record(t, road_path, truck_mesh));
     if (blocks.truck_wrecked) {
-        draw_truck_halves(ctx, t);
-        draw_wreck(ctx, t);
+        for (int k = 0; k < 2; ++k) submit(ctx, truck_half_record(t, k, road_path, truck_halves_mesh));
+        submit(ctx, truck_wreck_record(t, road_path, wreck_mesh, shards_));
     }
-    if (blocks.bridge) draw_train(ctx, t, blocks);
-    if (lights_on) draw_truck_lights(ctx, t);
-    draw_honeycomb(ctx, t, n);
-    if (blocks.pieces) draw_pieces(ctx, t);
-    if (blocks.sign) draw_sign(ctx);
-    draw_temples(ctx, t, blocks);
+    if (blocks.bridge)
+        for (int k = 0; k < (blocks.wagon ? 2 : 1); ++k) submit(ctx, truck_train_record(t, k, train_long_mesh, boat_mesh));
+    if (lights_on) submit(ctx, truck_lights_record(t, road_path, truck_lights_mesh));
+    submit(ctx, truck_honeycomb_use(column_radius, column_top));
+    truck_honeycomb_columns(t, n, columns_);
+    for (const truck_column& c : columns_)
+        if (c.drawn) submit(ctx, truck_column_record(c, honeycomb_mesh));
+    if (blocks.pieces) {
+        submit(ctx, truck_pieces_use());
+        for (int k = 0; k < truck_piece_pairs(t); ++k)
+            for (int piece = 0; piece < 2; ++piece) submit(ctx, truck_piece_record(t, k, piece, hex_piece_mesh));
+    }
+    if (blocks.sign) submit(ctx, truck_sign_record(sign_mesh));
+    for (const std::vector<truck_temple>& group : {truck_row_temples(t), truck_near_temples(t)}) {
+        if (group.empty()) continue;
+        submit(ctx, truck_temples_use());
+        for (const truck_temple& temple : group) submit(ctx, truck_temple_record(temple, tholos_mesh));
+    }
+    submit(ctx, culling_set(culling::off));
 
-    random15_seed(4234234u);
-    reset_render_state();
-    disable_programs(ctx);
-    if (blocks.bike) draw_sparks(ctx, t);
-    if (lights_on) draw_headlight_glow(ctx, t);
-    if (blocks.flare) draw_flare(ctx, t);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + 65, aspect, ctx.z_near, ctx.z_far);
-    camera_look(ctx);
-    glEnable(GL_DEPTH_TEST);
-    if (blocks.spray) draw_spray(t);
-    glPopMatrix();
+    if (blocks.bike) submit(ctx, truck_sparks_record(t, road_path));
+    if (lights_on)
+        for (const sprite_record& s : truck_headlight_sprites(t, road_path)) submit(ctx, s);
+    if (blocks.flare) submit(ctx, truck_flare_sprite(t));
+    if (blocks.spray)
+        for (int pass = 0; pass < 4; ++pass) submit(ctx, truck_spray_record(t, pass, points_));
+    main_pass_end();
 
     frame_finish finish;
     finish.alpha = 0.2;
@@ -501,447 +500,436 @@ frame_finish part_truck::draw(render_context& ctx, double t) {
     return finish;
 }
 
-void part_truck::prime(render_context& ctx, int program) {
-    effect_prime(ctx, box_model, image_base + 12, scene_target_full, program);
-}
-
 // Stars on an upper half-sphere that travels along x with the viewer, the sky glow behind the
 // road and three clouds drifting across it.
 void part_truck::draw_sky(render_context& ctx, double t) {
     const float eye_x = ctx.camera.eye.x;
-    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
-    glDrawBuffers(2, buffers);
     sky_pass_begin(ctx);
     star_dome dome;
     dome.seed = 3691455782u;
     dome.centre = vec3_make(eye_x, -160, 0);
-    star_dome_draw(dome);
+    submit(ctx, stars(dome));
 
     const vec3 sky = vec3_make(eye_x - 200, 0, -60);
-    sky_glow_draw(ctx, image_base + 20, sky, 25, 0.4f, 0.3f, 0.3f);
-    cloud_trio_draw(ctx, image_base + 30, sky, t, true);
+    submit(ctx, sky_sprite(image_base + 20, sky, 0, 25, 0.4f, 0.3f, 0.3f));
+    cloud_layer clouds;
+    clouds.texture = image_base + 30;
+    clouds.base = sky;
+    clouds.count = 3;
+    clouds.along_z = true;
+    clouds.phase = 0.8 * t;
+    clouds.size = 90;
+    for (const sprite_record& s : cloud_sprites(clouds)) submit(ctx, s);
 }
 
-// The road; after 28 with the bridge effect and walls that reach far down, left out while the
-// camera flies under it.
-void part_truck::draw_road(render_context& ctx, double t, const truck_blocks& blocks) {
-    const double u = cam_base_x;
-    const int p = blocks.bridge_road ? fx_bridge_road : fx_road;
-    random15_seed(4234u);
-    prime(ctx, p);
+namespace {
+
+object_record truck_object(const char* name, int effect, culling cull) {
+    object_record r;
+    r.name = name;
+    r.effect = effect;
+    r.primed = true;
+    r.priming = truck_priming;
+    r.cull = cull;
+    return r;
+}
+
+object_shape mesh_shape(mesh& m) {
+    object_shape s;
+    s.kind = shape_kind::mesh;
+    s.source = &m;
+    return s;
+}
+
+// The road's, the bridge's and the fan's parameters: one number drawn and left unused, no
+// second plane, and the cut that follows the camera until 5.
+void road_params(param_list& params, int p, double t) {
+    const double u = truck_cam_base_x(t);
     random_unit();
-    set_param_float(ctx, p + 1, "alpha2", 0);
-    set_param_float(ctx, p + 1, "alphaplane2", t > 5 ? 0.0 : u - 24);
-    get_param(ctx, p, 4, "Reduction");
-    set_param_vec3(ctx, p, 4, t > 5 ? 0.0f : float(u - 40), 0, 0);
-    object_matrix_begin();
-    glTranslatef(road_shift_x, -20.06f, 0);
-    glColor4f(0.6f, 0.8f, 1, 1);
-    object_matrix_hand_over(ctx, p);
-    if (blocks.road) draw_truck_road(ctx, road_path, truck_road_depth(t));
-    object_matrix_end();
+    params.value(p + 1, "alpha2", 0)
+        .value(p + 1, "alphaplane2", t > 5 ? 0.0 : u - 24)
+        .cell(p, 4, "Reduction", t > 5 ? 0.0f : float(u - 40), 0, 0);
 }
 
-// The bridge: the railway across the road.
-void part_truck::draw_bridge(render_context& ctx, double t, const truck_blocks& blocks) {
-    const int p = blocks.bridge_road ? fx_bridge_road : fx_road;
-    random15_seed(4234u);
-    prime(ctx, p);
+// The truck's light plane and the point its effect measures from (between them the effect
+// lays a band of light over the truck), after one unused draw.
+void truck_plane_params(param_list& params, int p, double t, double c) {
+    const double u = truck_cam_base_x(t);
     random_unit();
-    set_param_float(ctx, p + 1, "alpha2", 0);
-    set_param_float(ctx, p + 1, "alphaplane2", t > 5 ? 0.0 : cam_base_x - 24);
-    get_param(ctx, p, 4, "Reduction");
-    set_param_vec3(ctx, p, 4, t > 5 ? 0.0f : float(cam_base_x - 40), 0, 0);
-    object_matrix_begin();
-    glTranslatef(float(truck_crossing_x), -19.74f, 0);
-    glColor4f(0.6f, 0.8f, 1, 1);
-    object_matrix_hand_over(ctx, p);
-    draw_truck_track(ctx, rail_path, 0.5);
-    object_matrix_end();
-    random15_seed(4234u);
+    params.value(p + 1, "alpha2", 0).value(p + 1, "alphaplane2", u - 26 + c).cell(p, 4, "Reduction", float(u - 22.6 + c), 0, 0);
 }
 
-// The fan: tracks 1 and 3 curving away from the crossing, each drawn twice, the second turned
-// 188 degrees. It rises 10 units into place during its first second.
-void part_truck::draw_fan(render_context& ctx, double t, const truck_blocks& blocks) {
-    const int p = blocks.bridge_road ? fx_bridge_road : fx_road;
-    for (int k = 1; k < 5; k += 2) {
-        prime(ctx, p);
-        object_matrix_begin();
-        random_unit();
-        set_param_float(ctx, p + 1, "alpha2", 0);
-        set_param_float(ctx, p + 1, "alphaplane2", t > 5 ? 0.0 : cam_base_x - 24);
-        get_param(ctx, p, 4, "Reduction");
-        set_param_vec3(ctx, p, 4, t > 5 ? 0.0f : float(cam_base_x - 40), 0, 0);
-        glMatrixMode(GL_TEXTURE);
-        glTranslatef(float(truck_crossing_x), float(-10 * (1 - clamp01(t - 50.4)) - 19.66), 2);
-        glColor4f(0.7f, 0.8f, 0.8f, 1);
-        object_matrix_hand_over(ctx, p);
-        draw_truck_track(ctx, fan_paths[k], 0.5);
-        glMatrixMode(GL_TEXTURE);
-        glRotatef(188, 0, 1, 0);
-        glColor4f(0.7f, 0.8f, 0.8f, 1);
-        object_matrix_hand_over(ctx, p);
-        draw_truck_track(ctx, fan_paths[k], 0.5);
-        object_matrix_end();
+}  // namespace
+
+object_record truck_road_record(double t, const truck_blocks& blocks, spline_path& road) {
+    const int p = blocks.bridge_road ? part_truck::fx_bridge_road : part_truck::fx_road;
+    object_record r = truck_object("road", p, culling::keep);
+    r.seed = 4234u;
+    random15_seed(r.seed);
+    road_params(r.params, p, t);
+    object_part& o = r.part();
+    o.transform.translate(road_shift_x, -20.06f, 0);
+    o.colour_set(0.6f, 0.8f, 1, 1);
+    if (blocks.road) {
+        o.shape.kind = shape_kind::ribbon;
+        o.shape.ribbon = ribbon_kind::truck_road;
+        o.shape.path = &road;
+        o.shape.depth = truck_road_depth(t);
     }
+    return r;
 }
 
-// The motorcycle ahead of the truck, rocking from side to side.
-void part_truck::draw_bike(render_context& ctx, double t) {
-    prime(ctx, fx_bike);
-    random15_seed(4234234u);
-    const double u = cam_base_x;
-    set_param_float(ctx, fx_bike + 1, "alphaplane2", u - 157.2);
+object_record truck_bridge_record(double t, const truck_blocks& blocks, spline_path& rail) {
+    const int p = blocks.bridge_road ? part_truck::fx_bridge_road : part_truck::fx_road;
+    object_record r = truck_object("bridge", p, culling::keep);
+    r.seed = 4234u;
+    random15_seed(r.seed);
+    road_params(r.params, p, t);
+    object_part& o = r.part();
+    o.transform.translate(float(rail_layout::track_x), -19.74f, 0);
+    o.colour_set(0.6f, 0.8f, 1, 1);
+    o.shape.kind = shape_kind::ribbon;
+    o.shape.ribbon = ribbon_kind::truck_track;
+    o.shape.path = &rail;
+    o.shape.depth = 0.5;
+    // The fan draws on from here.
+    random15_seed(r.seed);
+    return r;
+}
+
+object_record truck_fan_record(double t, const truck_blocks& blocks, spline_path& fan) {
+    const int p = blocks.bridge_road ? part_truck::fx_bridge_road : part_truck::fx_road;
+    object_record r = truck_object("fan track", p, culling::keep);
+    road_params(r.params, p, t);
+    object_part& first = r.part();
+    first.transform.translate(float(rail_layout::track_x), float(-10 * (1 - clamp01(t - 50.4)) - 19.66), 2);
+    first.colour_set(0.7f, 0.8f, 0.8f, 1);
+    first.shape.kind = shape_kind::ribbon;
+    first.shape.ribbon = ribbon_kind::truck_track;
+    first.shape.path = &fan;
+    first.shape.depth = 0.5;
+    object_part& second = r.second_part();
+    second.transform.rotate(188, 0, 1, 0);
+    second.colour_set(0.7f, 0.8f, 0.8f, 1);
+    second.shape = first.shape;
+    return r;
+}
+
+object_record truck_bike_record(double t, const spline_path& road, mesh& bike) {
+    constexpr int p = part_truck::fx_bike;
+    object_record r = truck_object("motorcycle", p, culling::keep);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    const double u = truck_cam_base_x(t);
+    r.params.value(p + 1, "alphaplane2", u - 157.2);
     vec3 p1, p2;
-    road_points(road_path, std::max(u + 246.8, 5.0), p1, p2);
+    road_points(road, std::max(u + 246.8, 5.0), p1, p2);
     vec3 d = p2 - p1;
     vec_normalize(d);
     const double dx = d.state ? d.x : 0.0;
     const double pitch = -90.0 * std::acos(std::clamp(std::isnan(dx) ? 0.0 : dx, -1.0, 1.0));
-    object_matrix_begin();
-    glTranslatef(p1.x, p1.y, p1.z);
-    glTranslatef(road_shift_x, road_shift_y, 0);
-    glTranslatef(0, float(-0.042 * pitch), 0);
-    if (t > 0) glRotatef(float(20 * std::sin(2 * t)), 1, 0, 0);
-    glRotatef(90, 0, 1, 0);
-    glRotatef(float(pitch), 1, 0, 0);
-    glScalef(1, 1, 1);
-    glColor3f(0.3f, 0.3f, 0.3f);
-    object_matrix_hand_over(ctx, fx_bike);
-    mesh_draw(motorcycle_mesh);
-    object_matrix_end();
+    object_part& o = r.part();
+    transform_list& m = o.transform;
+    m.translate(p1.x, p1.y, p1.z);
+    m.translate(road_shift_x, road_shift_y, 0);
+    m.translate(0, float(-0.042 * pitch), 0);
+    if (t > 0) m.rotate(float(20 * std::sin(2 * t)), 1, 0, 0);
+    m.rotate(90, 0, 1, 0);
+    m.rotate(float(pitch), 1, 0, 0);
+    m.scale(1, 1, 1);
+    o.colour_set(0.3f, 0.3f, 0.3f);
+    o.shape = mesh_shape(bike);
+    return r;
 }
 
-// The truck's light plane and the point its effect measures from (between them the effect
-// lays a band of light over the truck).
-static void truck_plane_params(render_context& ctx, int p, double u, double c) {
-    random_unit();
-    set_param_float(ctx, p + 1, "alpha2", 0);
-    set_param_float(ctx, p + 1, "alphaplane2", u - 26 + c);
-    get_param(ctx, p, 4, "Reduction");
-    set_param_vec3(ctx, p, 4, float(u - 22.6 + c), 0, 0);
-}
-
-// The whole truck, until the crash: it shudders, and rises a little as it brakes.
-void part_truck::draw_truck_whole(render_context& ctx, double t) {
-    prime(ctx, fx_truck);
-    glEnable(GL_CULL_FACE);
-    random15_seed(4234234u);
-    truck_plane_params(ctx, fx_truck, cam_base_x, truck_plane_offset(t));
+object_record truck_whole_record(double t, const spline_path& road, mesh& truck) {
+    constexpr int p = part_truck::fx_truck;
+    object_record r = truck_object("truck", p, culling::on);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    truck_plane_params(r.params, p, t, truck_plane_offset(t));
     vec3 p1, p2;
-    road_points(road_path, truck_road_param(t), p1, p2);
-    object_matrix_begin();
-    glTranslatef(p1.x, float(p1.y + truck_lift(t)), p1.z);
-    glTranslatef(road_shift_x, road_shift_y, 0);
-    glRotatef(float(truck_vibration_degrees(t)), 1, 0, 0);
-    glScalef(1, 1, 1);
-    glColor3f(0.3f, 0.3f, 0.3f);
-    object_matrix_hand_over(ctx, fx_truck);
-    mesh_draw(truck_mesh);
-    object_matrix_end();
+    road_points(road, truck_road_param(t), p1, p2);
+    object_part& o = r.part();
+    o.transform.translate(p1.x, float(p1.y + truck_lift(t)), p1.z);
+    o.transform.translate(road_shift_x, road_shift_y, 0);
+    o.transform.rotate(float(truck_vibration_degrees(t)), 1, 0, 0);
+    o.transform.scale(1, 1, 1);
+    o.colour_set(0.3f, 0.3f, 0.3f);
+    o.shape = mesh_shape(truck);
+    return r;
 }
 
-// The two halves left when the shard stretch has burst: they sag and twist as the train hits.
-void part_truck::draw_truck_halves(render_context& ctx, double t) {
-    const double c = truck_plane_offset(t) - 1000;
+object_record truck_half_record(double t, int k, const spline_path& road, mesh& halves) {
+    constexpr int p = part_truck::fx_truck;
+    object_record r = truck_object(k == 0 ? "rear half" : "front half", p, culling::on);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    truck_plane_params(r.params, p, t, truck_plane_offset(t) - 1000);
     const double buckle = truck_halves_buckle(t);
     vec3 p1, p2;
-    road_points(road_path, truck_road_param(t), p1, p2);
-    for (int k = 0; k < 2; ++k) {
-        prime(ctx, fx_truck);
-        glEnable(GL_CULL_FACE);
-        random15_seed(4234234u);
-        truck_plane_params(ctx, fx_truck, cam_base_x, c);
-        object_matrix_begin();
-        glTranslatef(p1.x, p1.y, p1.z);
-        glTranslatef(road_shift_x, road_shift_y, 0);
-        glTranslatef(0, float(0.2 * buckle - 0.3), 0);
-        glRotatef(float((k == 0 ? -10.8 : -2.16) * buckle), 1, 2.6f, 0);
-        glRotatef(float(-3 * buckle), 0, 1, 0);
-        glScalef(1, 1, 1);
-        glColor3f(0.3f, 0.3f, 0.3f);
-        object_matrix_hand_over(ctx, fx_truck);
-        if (size_t(k) < truck_halves_mesh.groups.size()) draw_face_group(truck_halves_mesh.groups[size_t(k)]);
-        object_matrix_end();
-    }
+    road_points(road, truck_road_param(t), p1, p2);
+    object_part& o = r.part();
+    transform_list& m = o.transform;
+    m.translate(p1.x, p1.y, p1.z);
+    m.translate(road_shift_x, road_shift_y, 0);
+    m.translate(0, float(0.2 * buckle - 0.3), 0);
+    m.rotate(float((k == 0 ? -10.8 : -2.16) * buckle), 1, 2.6f, 0);
+    m.rotate(float(-3 * buckle), 0, 1, 0);
+    m.scale(1, 1, 1);
+    o.colour_set(0.3f, 0.3f, 0.3f);
+    o.shape.kind = shape_kind::face_group;
+    o.shape.source = &halves;
+    o.shape.group = k;
+    return r;
 }
 
-// The shards of the burst stretch: those near the impact fly off and glow white-hot, the rest
-// stay where they were.
-void part_truck::draw_wreck(render_context& ctx, double t) {
-    prime(ctx, fx_wreck);
-    glEnable(GL_CULL_FACE);
-    random15_seed(4234234u);
+object_record truck_wreck_record(double t, const spline_path& road, mesh& wreck, std::vector<shard_draw>& shards) {
+    object_record r = truck_object("burst stretch", part_truck::fx_wreck, culling::back);
+    // The shards are closed: wound outwards, their far faces are culled.
+    r.cull_after = culling::off;
+    r.draw_buffers_reset = true;
+    r.seed = 4234234u;
+    random15_seed(r.seed);
     vec3 p1, p2;
-    road_points(road_path, truck_road_param(t), p1, p2);
+    road_points(road, truck_road_param(t), p1, p2);
     const double h2 = truck_wreck_push(t);
     const double buckle = clamp01(t - 61.9) + h2;
-    object_matrix_begin();
-    glTranslatef(p1.x, p1.y, p1.z);
-    glTranslatef(road_shift_x, road_shift_y, 0);
-    glScalef(1, 1, 1);
-    glColor3f(0.3f, 0.3f, 0.3f);
-    glTranslatef(0, float(0.05 * (h2 - 3 * std::max(t - 62, 0.0))), float(-1.08 * h2));
-    glTranslatef(0, float(0.2 * buckle - 0.3), 0);
-    glRotatef(float(-9 * buckle), 1, 0, 0);
-    glRotatef(float(-3 * buckle), 0, 1, 0);
-    object_matrix_hand_over(ctx, fx_wreck);
-    // The shards are closed: wound outwards, their far faces are culled.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-
-    const vec3 impact = vec3_make(truck_impact_x, truck_impact_y, truck_impact_z);
-    for (debris_piece& piece : wreck_mesh.pieces) {
-        const double r = random_unit();
-        debris_pose(piece, truck_shard_param(piece.rest_position, r, t));
+    object_part& o = r.part();
+    transform_list& m = o.transform;
+    m.translate(p1.x, p1.y, p1.z);
+    m.translate(road_shift_x, road_shift_y, 0);
+    m.scale(1, 1, 1);
+    o.colour_set(0.3f, 0.3f, 0.3f);
+    m.translate(0, float(0.05 * (h2 - 3 * std::max(t - 62, 0.0))), float(-1.08 * h2));
+    m.translate(0, float(0.2 * buckle - 0.3), 0);
+    m.rotate(float(-9 * buckle), 1, 0, 0);
+    m.rotate(float(-3 * buckle), 0, 1, 0);
+    const vec3 impact = truck_impact();
+    shards.clear();
+    for (debris_piece& piece : wreck.pieces) {
+        const double u = random_unit();
+        debris_pose(piece, truck_shard_param(piece.rest_position, u, t));
         const float grey = float(truck_shard_grey(vec_length(piece.position - impact), t));
-        glColor3f(grey, grey, grey);
-        glBegin(GL_TRIANGLES);
-        debris_piece_triangles(piece, true);
-        glEnd();
+        shards.push_back(shard_draw{&piece, true, grey, grey, grey});
     }
-    glDisable(GL_CULL_FACE);
-    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
-    glDrawBuffers(2, buffers);
-    object_matrix_end();
+    o.shape.kind = shape_kind::shards;
+    o.shape.shards = &shards;
+    o.shape.batch_per_shard = true;
+    return r;
 }
 
-// The long train on the bridge, rising onto the rails as it nears the road; from 60.5 a wagon
-// rides 36 units behind its origin.
-void part_truck::draw_train(render_context& ctx, double t, const truck_blocks& blocks) {
+object_record truck_train_record(double t, int k, mesh& train, mesh& wagon) {
+    constexpr int p = part_truck::fx_train_old;
+    object_record r = truck_object(k == 0 ? "train" : "wagon", p, culling::on);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    // It rises onto the rails as it nears the road; the wagon rides 36 units behind its origin.
     const double e = ease(0.5 * (t - 58.4), 1);
     const double run = train_speed * (t - train_start);
-    for (int k = 0; k < (blocks.wagon ? 2 : 1); ++k) {
-        prime(ctx, fx_train_old);
-        glEnable(GL_CULL_FACE);
-        random15_seed(4234234u);
-        object_matrix_begin();
-        if (k == 0)
-            glTranslatef(float(truck_crossing_x), float(-77 + 8 * e), float(440 - run));
-        else
-            glTranslatef(float(truck_crossing_x), float(8 * e - 74.4), float(476 - run));
-        glRotatef(180, 0, 1, 0);
-        glScalef(1, 1, 1);
-        glColor3f(0.15f, 0.2f, 0.25f);
-        object_matrix_hand_over(ctx, fx_train_old);
-        mesh_draw(k == 0 ? train_long_mesh : boat_mesh);
-        object_matrix_end();
-    }
+    object_part& o = r.part();
+    if (k == 0)
+        o.transform.translate(float(rail_layout::track_x), float(-77 + 8 * e), float(440 - run));
+    else
+        o.transform.translate(float(rail_layout::track_x), float(8 * e - 74.4), float(476 - run));
+    o.transform.rotate(180, 0, 1, 0).scale(1, 1, 1);
+    o.colour_set(0.15f, 0.2f, 0.25f);
+    o.shape = mesh_shape(k == 0 ? train : wagon);
+    return r;
 }
 
-// The lamps of the truck, drawn glowing while they are lit.
-void part_truck::draw_truck_lights(render_context& ctx, double t) {
-    prime(ctx, fx_truck_light);
-    glDisable(GL_CULL_FACE);
-    random15_seed(4234234u);
-    truck_plane_params(ctx, fx_truck_light, cam_base_x, truck_plane_offset(t));
+object_record truck_lights_record(double t, const spline_path& road, mesh& lights) {
+    constexpr int p = part_truck::fx_truck_light;
+    object_record r = truck_object("truck lights", p, culling::off);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    truck_plane_params(r.params, p, t, truck_plane_offset(t));
     vec3 p1, p2;
-    road_points(road_path, truck_road_param(t), p1, p2);
-    object_matrix_begin();
-    glTranslatef(p1.x, p1.y, p1.z);
-    glTranslatef(road_shift_x, road_shift_y, 0);
-    glScalef(1, 1, 1);
-    glColor3f(0.3f, 0.3f, 0.3f);
-    object_matrix_hand_over(ctx, fx_truck_light);
-    mesh_draw(truck_lights_mesh);
-    object_matrix_end();
+    road_points(road, truck_road_param(t), p1, p2);
+    object_part& o = r.part();
+    o.transform.translate(p1.x, p1.y, p1.z).translate(road_shift_x, road_shift_y, 0).scale(1, 1, 1);
+    o.colour_set(0.3f, 0.3f, 0.3f);
+    o.shape = mesh_shape(lights);
+    return r;
 }
 
-// The honeycomb beside the road: columns that grow in at their own moments, rise and fall in
-// slow waves and swing about their tops; the two rows next to the road stay level.
-void part_truck::draw_honeycomb(render_context& ctx, double t, int n) {
-    prime(ctx, fx_hex);
+object_record truck_honeycomb_use(float column_radius, float column_top) {
+    constexpr int p = part_truck::fx_hex;
     // The columns are closed: their back faces are culled, not shaded and hidden.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    random15_seed(4234234u);
-    set_param_float(ctx, fx_hex + 1, "column_radius", column_radius);
-    set_param_float(ctx, fx_hex + 1, "column_top", column_top);
+    object_record r = effect_use(p, truck_priming, culling::back);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
     // A growing column is drawn shrunk towards its axis.
-    get_param(ctx, fx_hex, 4, "Shrink");
-    truck_honeycomb_columns(t, n, columns_);
-    for (const truck_column& c : columns_) {
-        if (!c.drawn) continue;
-        set_param_float(ctx, fx_hex + 1, "doit", c.doit);
-        set_param_vec3(ctx, fx_hex, 4, float(0.5 * c.doit), 0, 0);
-        object_matrix_begin();
-        glTranslatef(c.position.x, c.position.y, c.position.z);
-        if (c.swings) glRotatef(float(c.swing), c.axis.x, c.axis.y, c.axis.z);
-        glScalef(1, 1, 1);
-        glColor3f(1, 1, c.blue);
-        object_matrix_hand_over(ctx, fx_hex);
-        mesh_draw(honeycomb_mesh);
-        object_matrix_end();
-    }
-    glDisable(GL_CULL_FACE);
+    r.params.value(p + 1, "column_radius", column_radius).value(p + 1, "column_top", column_top).lookup(p, 4, "Shrink");
+    return r;
 }
 
-// Small honeycomb cells tumbling in the air over the road, more of them from 36 on.
-void part_truck::draw_pieces(render_context& ctx, double t) {
-    prime(ctx, fx_hex_piece);
-    glDisable(GL_CULL_FACE);
-    random15_seed(4234234u);
-    const int count = t < 36 ? 8 : 20;
-    for (int k = 0; k < count; ++k) {
-        random15_seed(uint32_t(4234234 + 8000 * k));
+object_record truck_column_record(const truck_column& c, mesh& column) {
+    constexpr int p = part_truck::fx_hex;
+    object_record r;
+    r.name = "honeycomb column";
+    r.effect = p;
+    object_part& o = r.part();
+    o.params.value(p + 1, "doit", c.doit).cell(p, 4, nullptr, float(0.5 * c.doit), 0, 0);
+    o.transform.translate(c.position.x, c.position.y, c.position.z);
+    if (c.swings) o.transform.rotate(float(c.swing), c.axis.x, c.axis.y, c.axis.z);
+    o.transform.scale(1, 1, 1);
+    o.colour_set(1, 1, c.blue);
+    o.shape = mesh_shape(column);
+    return r;
+}
+
+int truck_piece_pairs(double t) { return t < 36 ? 8 : 20; }
+
+object_record truck_pieces_use() {
+    object_record r = effect_use(part_truck::fx_hex_piece, truck_priming, culling::off);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    return r;
+}
+
+object_record truck_piece_record(double t, int k, int piece, mesh& cell) {
+    constexpr int p = part_truck::fx_hex_piece;
+    object_record r;
+    r.name = "tumbling cell";
+    r.effect = p;
+    r.seed = uint32_t(4234234 + 8000 * k);
+    if (piece == 0) {
+        random15_seed(r.seed);
         random_skip(10);
-        for (int piece = 0; piece < 2; ++piece) {
-            const double a = 2 * pi * random_unit();
-            const double radius = 12 * random_unit();
-            const double x = 21 * (random_unit() + k);
-            set_param_float(ctx, fx_hex_piece + 1, "doit", 0);
-            object_matrix_begin();
-            glTranslatef(758, -60, 0);
-            glTranslatef(float(x), float(radius * std::sin(a)), float(radius * std::cos(a)));
-            glRotatef(float(20 * t), 1, 0, 0);
-            glRotatef(90, 0, 0, 1);
-            glColor3f(1, 1, 0.9f);
-            object_matrix_hand_over(ctx, fx_hex_piece);
-            mesh_draw(hex_piece_mesh);
-            object_matrix_end();
-        }
     }
+    const double a = 2 * pi * random_unit();
+    const double radius = 12 * random_unit();
+    const double x = 21 * (random_unit() + k);
+    object_part& o = r.part();
+    o.params.value(p + 1, "doit", 0);
+    o.transform.translate(758, -60, 0);
+    o.transform.translate(float(x), float(radius * std::sin(a)), float(radius * std::cos(a)));
+    o.transform.rotate(float(20 * t), 1, 0, 0).rotate(90, 0, 0, 1);
+    o.colour_set(1, 1, 0.9f);
+    o.shape = mesh_shape(cell);
+    return r;
 }
 
-// The crossing sign by the road.
-void part_truck::draw_sign(render_context& ctx) {
-    prime(ctx, fx_truck);
-    glDisable(GL_CULL_FACE);
-    random15_seed(4234234u);
+object_record truck_sign_record(mesh& sign) {
+    constexpr int p = part_truck::fx_truck;
+    object_record r = truck_object("crossing sign", p, culling::off);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
     random_skip(2);
-    set_param_float(ctx, fx_truck + 1, "doit", 0);
-    object_matrix_begin();
-    glTranslatef(690, -70.2f, 4);
-    glScalef(1, 1, 1);
-    glColor3f(1, 1, 1);
-    object_matrix_hand_over(ctx, fx_truck);
-    mesh_draw(sign_mesh);
-    object_matrix_end();
+    object_part& o = r.part();
+    o.params.value(p + 1, "doit", 0);
+    o.transform.translate(690, -70.2f, 4).scale(1, 1, 1);
+    o.colour_set(1, 1, 1);
+    o.shape = mesh_shape(sign);
+    return r;
 }
 
-// Temples floating over the road: a row of four until 36 (the first two gone after 28), and two
-// near the start of the road that turn as the camera passes.
-void part_truck::draw_temples(render_context& ctx, double t, const truck_blocks& blocks) {
-    auto set_up = [&]() {
-        prime(ctx, fx_tholos);
-        glEnable(GL_CULL_FACE);  // closed solids
-        glCullFace(GL_BACK);
-        random15_seed(4234234u);
+std::vector<truck_temple> truck_row_temples(double t) {
+    std::vector<truck_temple> out;
+    if (!truck_blocks_at(t, 0).temples) return out;
+    for (int i = 0; i <= 4; ++i) {
+        if (i == 3 || (t > 28 && i < 2)) continue;
+        out.push_back({float(380 + 78.2 * i), i == 4 ? 230.0f : 120.0f});
+    }
+    return out;
+}
+
+std::vector<truck_temple> truck_near_temples(double t) {
+    if (!truck_blocks_at(t, 0).near_temples) return {};
+    return {{110, t > 5 ? 150.0f : 270.0f}, {t < 1 ? -30.0f : 20.0f, t > 5 ? 230.0f : 270.0f}};
+}
+
+object_record truck_temples_use() {
+    constexpr int p = part_truck::fx_tholos;
+    // The temples are closed solids.
+    object_record r = effect_use(p, truck_priming, culling::back);
+    r.seed = 4234234u;
+    random15_seed(r.seed);
+    random_skip(2);
+    r.params.value(p + 1, "doit", 0);
+    return r;
+}
+
+object_record truck_temple_record(const truck_temple& temple, mesh& tholos) {
+    object_record r;
+    r.name = "temple";
+    r.effect = part_truck::fx_tholos;
+    object_part& o = r.part();
+    o.transform.translate(temple.x, -48.2f, -1.6f).scale(1, 1, 1).rotate(temple.turn, 0, 1, 0);
+    o.colour_set(1, 1, 0.9f);
+    o.shape = mesh_shape(tholos);
+    return r;
+}
+
+object_record truck_sparks_record(double t, const spline_path& road) {
+    vec3 p1, p2;
+    road_points(road, truck_cam_base_x(t) + 248, p1, p2);
+    return sparks(vec3_make(p1.x + road_shift_x, p1.y - 18, p1.z), p2 - p1, t, clamp01(2.6 * (t + 8.96)));
+}
+
+std::vector<sprite_record> truck_headlight_sprites(double t, const spline_path& road) {
+    vec3 p1, p2;
+    road_points(road, truck_road_param(t), p1, p2);
+    sprite_record lamp;
+    lamp.programs_off = true;
+    lamp.texture = part_truck::image_base + 20;
+    lamp.depth_writes = false;
+    lamp.colour_set(0.05f, 0.07f, 0.1f);
+    lamp.place.translate(p1.x, p1.y, p1.z).translate(road_shift_x, road_shift_y, 0);
+    std::vector<sprite_record> out;
+    for (float z : {1.33f, -1.1f}) {
+        sprite_record glow = lamp;
+        glow.place.translate(0, 1.4f, z);
+        glow.width = glow.height = 2;
+        out.push_back(glow);
+    }
+    for (float z : {1.33f, -1.1f}) {
+        sprite_record beam = lamp;
+        beam.cull_off = true;
+        beam.colour_set(0.1f, 0.1f, 0.13f);
+        beam.place.translate(16.6f, 0, z).scale(28, 15, 7);
+        beam.shape = sprite_shape::ground_quad;
+        out.push_back(beam);
+    }
+    return out;
+}
+
+sprite_record truck_flare_sprite(double t) {
+    sprite_record flare;
+    flare.programs_off = true;
+    flare.texture = part_truck::image_base + 20;
+    flare.depth_writes = false;
+    flare.place.translate(float(rail_layout::track_x), -66.4f, float(train_front_z0 - train_speed * (t - train_start)));
+    flare.shape = sprite_shape::flare_column;
+    flare.width = ease(t - 61.4, 1);
+    return flare;
+}
+
+object_record truck_spray_record(double t, int pass, std::vector<coloured_vertex>& points) {
+    object_record r;
+    r.name = "dust";
+    r.fixed_function = true;
+    r.projection = record_projection::scene;
+    r.depth_test = gl_switch::on;
+    r.point_size = float(pass / 2 + 2);
+    r.seed = 3691336863u;
+    random15_seed(r.seed);
+    points.clear();
+    for (int k = 0; k < 450; ++k) {
         random_skip(2);
-        set_param_float(ctx, fx_tholos + 1, "doit", 0);
-    };
-    auto temple = [&](float x, float angle) {
-        object_matrix_begin();
-        glTranslatef(x, -48.2f, -1.6f);
-        glScalef(1, 1, 1);
-        glRotatef(angle, 0, 1, 0);
-        glColor3f(1, 1, 0.9f);
-        object_matrix_hand_over(ctx, fx_tholos);
-        mesh_draw(tholos_mesh);
-        object_matrix_end();
-    };
-    if (blocks.temples) {
-        set_up();
-        for (int i = 0; i <= 4; ++i) {
-            if (i == 3 || (t > 28 && i < 2)) continue;
-            temple(float(380 + 78.2 * i), i == 4 ? 230.0f : 120.0f);
-        }
+        const double w = random_unit() + 0.2;
+        const double bx = rail_layout::track_x + 7 * random_unit() - 3.5;
+        const double by = -67.4 + 2.8 * random_unit() - 1;
+        const double bz = -1.1 + 2 * random_unit();
+        const double age = std::max(t + 0.06 - 61.6 - 0.2 * random_unit() - 0.08, 0.0);
+        const double f = k % 7 == 0 ? 1.0 : 0.3 * std::min(age, 1.0) * w;
+        const double dy = (1.3 * random_unit() - 0.5) * age + 0.5 * age * age;
+        const double dz = (3.8 * random_unit() + 1) * age;
+        points.push_back({float(0.9 * f * 0.15), float(0.9 * f * 0.2), float(0.9 * f * 0.23), float(bx),
+                          float(by - 8 * dy), float(bz - 8 * dz)});
     }
-    if (blocks.near_temples) {
-        set_up();
-        temple(110, t > 5 ? 150.0f : 270.0f);
-        temple(t < 1 ? -30.0f : 20.0f, t > 5 ? 230.0f : 270.0f);
-    }
-    glDisable(GL_CULL_FACE);
-}
-
-// Sparks behind the bike, in fixed function from the road point under it.
-void part_truck::draw_sparks(render_context& ctx, double t) {
-    glPushMatrix();
-    camera_look(ctx);
-    vec3 p1, p2;
-    road_points(road_path, cam_base_x + 248, p1, p2);
-    sparks_draw(vec3_make(p1.x + road_shift_x, p1.y - 18, p1.z), p2 - p1, t, clamp01(2.6 * (t + 8.96)));
-    glPopMatrix();
-}
-
-// The headlights' glow and their two beams on the road ahead.
-void part_truck::draw_headlight_glow(render_context& ctx, double t) {
-    glPushMatrix();
-    camera_look(ctx);
-    vec3 p1, p2;
-    road_points(road_path, truck_road_param(t), p1, p2);
-    glTranslatef(p1.x, p1.y, p1.z);
-    glTranslatef(road_shift_x, road_shift_y, 0);
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, image_base + 20);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor3f(0.05f, 0.07f, 0.1f);
-    glDepthMask(GL_FALSE);
-    for (float z : {1.33f, -1.1f}) {
-        glPushMatrix();
-        glTranslatef(0, 1.4f, z);
-        draw_billboard(0, 2, 2, true);
-        glPopMatrix();
-    }
-    glDisable(GL_CULL_FACE);
-    for (float z : {1.33f, -1.1f}) {
-        glPushMatrix();
-        glTranslatef(16.6f, 0, z);
-        glColor3f(0.1f, 0.1f, 0.13f);
-        glScalef(28, 15, 7);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex3f(-1, 0, -1);
-        glTexCoord2f(1, 0);
-        glVertex3f(1, 0, -1);
-        glTexCoord2f(1, 1);
-        glVertex3f(1, 0, 1);
-        glTexCoord2f(0, 1);
-        glVertex3f(-1, 0, 1);
-        glEnd();
-        glPopMatrix();
-    }
-    glDepthMask(GL_TRUE);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-}
-
-// The flare at the train's front: a column of thirty blue-white glows, the first the brightest.
-void part_truck::draw_flare(render_context& ctx, double t) {
-    const double e = ease(t - 61.4, 1);
-    glPushMatrix();
-    camera_look(ctx);
-    glTranslatef(float(truck_crossing_x), -66.4f, float(train_front_z0 - train_speed * (t - train_start)));
-    flare_column_draw(ctx, image_base + 20, e);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-}
-
-// Dust sprayed from the point of impact in the replays: the same 450 points four times, the
-// later passes with bigger points.
-void part_truck::draw_spray(double t) {
-    for (int pass = 0; pass < 4; ++pass) {
-        glPointSize(float(pass / 2 + 2));
-        random15_seed(3691336863u);
-        glBegin(GL_POINTS);
-        for (int k = 0; k < 450; ++k) {
-            random_skip(2);
-            const double w = random_unit() + 0.2;
-            const double bx = truck_crossing_x + 7 * random_unit() - 3.5;
-            const double by = -67.4 + 2.8 * random_unit() - 1;
-            const double bz = -1.1 + 2 * random_unit();
-            const double age = std::max(t + 0.06 - 61.6 - 0.2 * random_unit() - 0.08, 0.0);
-            const double f = k % 7 == 0 ? 1.0 : 0.3 * std::min(age, 1.0) * w;
-            glColor3f(float(0.9 * f * 0.15), float(0.9 * f * 0.2), float(0.9 * f * 0.23));
-            const double dy = (1.3 * random_unit() - 0.5) * age + 0.5 * age * age;
-            const double dz = (3.8 * random_unit() + 1) * age;
-            glVertex3f(float(bx), float(by - 8 * dy), float(bz - 8 * dz));
-        }
-        glEnd();
-    }
+    r.part().shape.kind = shape_kind::points;
+    r.part().shape.vertices = &points;
+    return r;
 }

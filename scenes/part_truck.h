@@ -3,7 +3,7 @@
 // honeycomb of hexagonal columns grows in and waves on both sides of it; a truck with
 // flickering headlights follows the bike, temples float over the road, a crossing sign stands
 // beside it and small honeycomb cells tumble in the air. From local 50.4 a fan of tracks and a
-// bridge appear where a railway crosses the road (x = 1386.2), from 53 a long train runs along
+// bridge appear where a railway crosses the road (x = rail_layout::track_x), from 53 a long train runs along
 // the bridge, the truck brakes, its lights die, and at about 61.6 the train strikes the
 // trailer: the stretch that is modelled as shards bursts (the shards near the impact glow), the
 // two remaining halves buckle and a blue-white flare lights up at the train's front. The two
@@ -13,7 +13,8 @@
 //
 // Use: a scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene
 // table. The clock, camera, tremor, headlight flicker, truck motion, honeycomb layout and shard
-// parameters are free functions (truck_*) so they can be checked without a GL context.
+// parameters are free functions (truck_*) so they can be checked without a GL context, and so
+// are the builders of the records (truck_*_record, truck_*_sprite(s)) that draw() submits.
 //
 // Failure: missing textures or effect files end the program after their loaders' messages; a
 // missing mesh loads empty and draws nothing (an empty shard mesh has no pieces, a halves mesh
@@ -29,6 +30,7 @@
 #include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
 #include "geometry/spline_path.h"
+#include "sequence/scene_record.h"
 #include "sequence/sequence_scene.h"
 
 struct render_context;
@@ -40,11 +42,8 @@ constexpr double truck_sequence_offset = 110.0;
 // Running times at which the local time steps back by 2 s (the crash from 61 to 63 replays).
 constexpr double truck_first_replay = 63.0;
 constexpr double truck_second_replay = 65.0;
-// Where the railway crosses the road (world x), and the point of impact in the truck's frame.
-constexpr double truck_crossing_x = 1386.2;
-constexpr float truck_impact_x = -14.0f, truck_impact_y = 3.1f, truck_impact_z = -1.32f;
-// Shards within this distance of the impact point fly off and glow.
-constexpr double truck_impact_radius = 3.5;
+// Where the railway crosses the road is rail_layout::track_x (base/rail_layout.h); where the
+// train strikes the truck, and how far the flung shards reach, is in base/truck_layout.h.
 
 // The local time for a running time r: r + carry, less 2 from r = 63, less 4 from r = 65.
 double truck_local_time(double running, double carry);
@@ -202,8 +201,6 @@ public:
     spline_path road_path;
     spline_path rail_path;
     spline_path fan_paths[5];
-    double cam_base_x = 0;   // U = 27 t
-    bool lights_on = false;  // the headlights in the current frame
     // The honeycomb column's top (object y) and its radius from axis to corner, read from the
     // mesh at load for the column effect (which lights the edge of a growing column).
     float column_top = 0, column_radius = 0;
@@ -213,26 +210,65 @@ protected:
 
 private:
     void after_load(render_context& ctx) override;
-
-    void prime(render_context& ctx, int program);
     void draw_sky(render_context& ctx, double t);
-    void draw_road(render_context& ctx, double t, const truck_blocks& blocks);
-    void draw_bridge(render_context& ctx, double t, const truck_blocks& blocks);
-    void draw_fan(render_context& ctx, double t, const truck_blocks& blocks);
-    void draw_bike(render_context& ctx, double t);
-    void draw_truck_whole(render_context& ctx, double t);
-    void draw_truck_halves(render_context& ctx, double t);
-    void draw_wreck(render_context& ctx, double t);
-    void draw_train(render_context& ctx, double t, const truck_blocks& blocks);
-    void draw_truck_lights(render_context& ctx, double t);
-    void draw_honeycomb(render_context& ctx, double t, int n);
-    void draw_pieces(render_context& ctx, double t);
-    void draw_sign(render_context& ctx);
-    void draw_temples(render_context& ctx, double t, const truck_blocks& blocks);
-    void draw_sparks(render_context& ctx, double t);
-    void draw_headlight_glow(render_context& ctx, double t);
-    void draw_flare(render_context& ctx, double t);
-    void draw_spray(double t);
 
     std::vector<truck_column> columns_;  // the honeycomb of the current frame
+    std::vector<shard_draw> shards_;     // the burst stretch's shards of the current frame
+    std::vector<coloured_vertex> points_;  // the dust of the current spray pass
 };
+
+// Every object block primes its effect with the box model, the pattern texture and the picture.
+constexpr effect_priming truck_priming{part_truck::box_model, part_truck::image_base + 12, picture_slot};
+
+// The records of the scene's objects at local time t, in the order draw() submits them; each
+// reseeds the generator where its block did and draws from it as the block does (the road,
+// bridge and fan draw one number each before their parameters, the fan's continuing from the
+// bridge's reseed).
+// The road (with the bridge effect from 28, left out while the camera flies under it), the
+// railway bridge across it, and fan track k (1 or 3), drawn twice, the second turned 188
+// degrees, rising into place during its first second.
+object_record truck_road_record(double t, const truck_blocks& blocks, spline_path& road);
+object_record truck_bridge_record(double t, const truck_blocks& blocks, spline_path& rail);
+object_record truck_fan_record(double t, const truck_blocks& blocks, spline_path& fan);
+// The motorcycle ahead of the truck, rocking from side to side.
+object_record truck_bike_record(double t, const spline_path& road, mesh& bike);
+// The whole truck until the crash: it shudders, and rises a little as it brakes.
+object_record truck_whole_record(double t, const spline_path& road, mesh& truck);
+// Half k (0 the rear, 1 the front) left when the shard stretch has burst, sagging and twisting.
+object_record truck_half_record(double t, int k, const spline_path& road, mesh& halves);
+// The burst stretch's shards: those near the impact fly off and glow white-hot, the rest stay;
+// posed into `shards`, which the record draws.
+object_record truck_wreck_record(double t, const spline_path& road, mesh& wreck, std::vector<shard_draw>& shards);
+// The long train on the bridge (k = 0), and from 60.5 the wagon behind it (k = 1).
+object_record truck_train_record(double t, int k, mesh& train, mesh& wagon);
+// The lamps of the truck, drawn glowing while they are lit.
+object_record truck_lights_record(double t, const spline_path& road, mesh& lights);
+// The honeycomb's effect, primed with the column's size, then one record per drawn column.
+object_record truck_honeycomb_use(float column_radius, float column_top);
+object_record truck_column_record(const truck_column& c, mesh& column);
+// The tumbling cells' effect, then cell `piece` (0 or 1) of pair k (truck_piece_pairs of them,
+// more from 36 on); the first of a pair reseeds.
+int truck_piece_pairs(double t);
+object_record truck_pieces_use();
+object_record truck_piece_record(double t, int k, int piece, mesh& cell);
+// The crossing sign by the road.
+object_record truck_sign_record(mesh& sign);
+// The temples: the effect (reseeded for each group), and temple (x, turn) of a group; the row of
+// four until 36 (the first two gone after 28) and the two near the start that turn as the camera
+// passes.
+struct truck_temple {
+    float x = 0, turn = 0;
+};
+std::vector<truck_temple> truck_row_temples(double t);
+std::vector<truck_temple> truck_near_temples(double t);
+object_record truck_temples_use();
+object_record truck_temple_record(const truck_temple& temple, mesh& tholos);
+// Sparks behind the bike, from the road point under it.
+object_record truck_sparks_record(double t, const spline_path& road);
+// The headlights' two glows and their two beams on the road ahead.
+std::vector<sprite_record> truck_headlight_sprites(double t, const spline_path& road);
+// The flare at the train's front: a column of thirty blue-white glows.
+sprite_record truck_flare_sprite(double t);
+// Dust sprayed from the point of impact in the replays: pass `pass` (0 to 3) of the same 450
+// points, the later passes with bigger points, into `points`.
+object_record truck_spray_record(double t, int pass, std::vector<coloured_vertex>& points);

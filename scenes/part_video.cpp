@@ -1,17 +1,15 @@
 #include "scenes/part_video.h"
 
-#include "platform/gl_api.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "base/random15.h"
 #include "base/show_config.h"
+#include "base/vec_math.h"
 #include "geometry/debris.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
-#include "render/text_billboard.h"
 #include "render/texture_loader.h"
 #include "sequence/scene_kit.h"
 
@@ -21,7 +19,7 @@ namespace {
 constexpr int named_frame_failures = 10;
 
 double pulse(double t, double t0, double k) {
-    return clamp01(2 * std::sin(M_PI * clamp01((t - t0) * k)));
+    return clamp01(2 * std::sin(pi * clamp01((t - t0) * k)));
 }
 double distance(const vec3& c, double x, double y, double z) {
     const double dx = c.x - x, dy = c.y - y, dz = c.z - z;
@@ -63,7 +61,7 @@ video_tremor video_shake(double t, const recorded_path& path, camera_rig& camera
     vec_normalize(dir);
     vec_normalize(dir);
     const vec3 right = dir * camera.up;
-    const double s = 3 * std::sin(M_PI * clamp01(0.3 * (t - 29.5)));
+    const double s = 3 * std::sin(pi * clamp01(0.3 * (t - 29.5)));
     const double b = 0.011 + 0.0066 * s;
     const double k = b * (s + 1);
     const vec3& p = path.samples[i];
@@ -192,8 +190,7 @@ void part_video::after_load(render_context& ctx) {
                 std::fprintf(stderr, "%s: %s; its video frame stays empty\n", frame.file_name.c_str(),
                              frame.problem.c_str());
             upload_image_texture(ctx, frame.image, video_frame_base + first + j - 1);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            texture_clamp_edges(ctx, video_frame_base + first + j - 1);
         }
     }
     if (unreadable > named_frame_failures)
@@ -225,38 +222,29 @@ frame_finish part_video::draw(render_context& ctx, double t) {
     const video_tremor tremor = video_shake(t, path, ctx.camera);
     ctx.light = ctx.camera;
     ctx.light.eye.x -= 420;
-
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(55 + ctx.fov_offset, aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
-
-    set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
-    set_param_float(ctx, fx_projection + 1, "ttime", t);
-    set_param_float(ctx, fx_projection + 1, "multip", video_multip(t));
-
-    glLoadIdentity();
-    disable_programs(ctx);
-    glDisable(GL_CULL_FACE);
-
-    const double x = 0.15 * (clamp01(0.5 * (t - 6)) - clamp01(0.5 * (t - 36.1)));
-    glClearColor(float(0.1 * x), float(0.13 * x), float(0.16 * x), 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glColor3f(1, 0.6f, 0.2f);
-
     // The model effect's global transform, for every prime of this scene.
     ctx.model_angle = 0;
     ctx.model_axis = vec3_make(0.2f, -0.3f, 1.0f);
     ctx.model_scale = vec3_make(1, 1, 1);
 
-    draw_tiles(ctx, t);
-    draw_wall_and_shards(ctx, t);
-    draw_rooms(ctx, t);
-    draw_sky(ctx, t);
+    set_param_float(ctx, fx_projection + 1, "planecut", 11.2);
+    set_param_float(ctx, fx_projection + 1, "ttime", t);
+    set_param_float(ctx, fx_projection + 1, "multip", video_multip(t));
+    const double x = 0.15 * (clamp01(0.5 * (t - 6)) - clamp01(0.5 * (t - 36.1)));
+    scene_pass_begin(ctx, 55 + ctx.fov_offset, float(0.1 * x), float(0.13 * x), float(0.16 * x));
+
+    // The tile field, lit by the projected clip.
+    submit(ctx, video_tiles_use(t));
+    for (int a = -20; a <= 19; ++a)
+        for (int b = -9; b <= 11; ++b) submit(ctx, video_tile_record(t, a, b, hex_mesh));
+    // The standing wall, then its shards in the three waves that burst it.
+    submit(ctx, video_wall_record(t, wall_mesh));
+    submit(ctx, video_shards_record(t, debris_mesh, shards));
+    for (int i = 0; i < video_room_count(t); ++i) submit(ctx, video_room_record(t, i, room_mesh_global));
+    // The sky in fixed function over it all.
+    const star_dome dome = video_star_dome(t);
+    submit(ctx, star_field(dome));
+    for (const sprite_record& s : video_sky_sprites(t)) submit(ctx, s);
 
     frame_finish finish;
     finish.alpha = video_final_alpha(t);
@@ -265,137 +253,144 @@ frame_finish part_video::draw(render_context& ctx, double t) {
     return finish;
 }
 
-// The tile field, lit by the projected clip: each tile grows from nothing when the ripple
-// reaches it.
-void part_video::draw_tiles(render_context& ctx, double t) {
-    effect_prime(ctx, box_model, video_frame_slot(t), image_base + 90, fx_projection);
-    random15_seed(4234234);
-    for (int a = -20; a <= 19; ++a)
-        for (int b = -9; b <= 11; ++b) {
-            object_matrix_begin();
-            glTranslatef(float(2.6775 * a), float(0.1 * std::sin(1.98 * t + 0.02 * b)),
-                         float(2.9925 * b + (a % 2)));
-            const double speed = random_unit() + 3;
-            const double angle = 30 * std::sin(1.2 * std::sqrt(double(a * a + b * b)) - speed * 0.9 * t);
-            glRotatef(float(angle), 1, -0.2f, float(2 * random_unit() - 1));
-            const float f = float(video_tile_scale(t, angle));
-            glEnable(GL_CULL_FACE);
-            glScalef(1.54f * f, 1.54f * f, 1.54f * f);
-            object_matrix_hand_over(ctx, fx_projection);
-            glColor3f(0.7f, 0.7f, 0.6f);
-            mesh_draw(hex_mesh);
-            object_matrix_end();
-        }
+namespace {
+
+object_shape mesh_shape(mesh& m) {
+    object_shape s;
+    s.kind = shape_kind::mesh;
+    s.source = &m;
+    return s;
 }
 
-// The standing wall, then its shards in the three waves that burst it.
-void part_video::draw_wall_and_shards(render_context& ctx, double t) {
-    effect_prime(ctx, box_model, image_base + 90, image_base + 90, fx_wall);
+}  // namespace
+
+object_record video_tiles_use(double t) {
+    object_record r = effect_use(part_video::fx_projection,
+                                 effect_priming{part_video::box_model, video_frame_slot(t), part_video::image_base + 90});
+    r.seed = 4234234;
+    random15_seed(r.seed);
+    return r;
+}
+
+object_record video_tile_record(double t, int a, int b, mesh& hex) {
+    object_record r;
+    r.name = "tile";
+    r.effect = part_video::fx_projection;
+    r.cull = culling::on;
+    object_part& o = r.part();
+    o.transform.translate(float(2.6775 * a), float(0.1 * std::sin(1.98 * t + 0.02 * b)), float(2.9925 * b + (a % 2)));
+    // Each tile grows from nothing when the ripple reaches it, on two draws.
+    const double speed = random_unit() + 3;
+    const double angle = 30 * std::sin(1.2 * std::sqrt(double(a * a + b * b)) - speed * 0.9 * t);
+    o.transform.rotate(float(angle), 1, -0.2f, float(2 * random_unit() - 1));
+    const float f = float(video_tile_scale(t, angle));
+    o.transform.scale(1.54f * f, 1.54f * f, 1.54f * f);
+    o.colour_set(0.7f, 0.7f, 0.6f);
+    o.shape = mesh_shape(hex);
+    return r;
+}
+
+object_record video_wall_record(double t, mesh& wall) {
+    constexpr int p = part_video::fx_wall;
+    object_record r;
+    r.name = "wall";
+    r.effect = p;
+    r.primed = true;
+    r.priming = effect_priming{part_video::box_model, part_video::image_base + 90, part_video::image_base + 90};
     // The wall and its shards are closed solids wound outwards: their far faces are culled.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    r.cull = culling::back;
+    // ttime jumps back at 22 for the wall and the rooms alike (same program): their glowing band
+    // fades out before the jump and in after it instead of leaping down the surfaces.
+    r.params.value(p + 1, "ttime", video_wall_ttime(t)).value(p + 1, "bandhide", video_band_hide(t));
+    r.seed = 4234234;
+    random15_seed(r.seed);
+    object_part& o = r.part();
+    o.transform.translate(video_wall_x, video_wall_y, video_wall_z);
+    o.colour_set(0.7f, 0.7f, 0.6f);
+    o.shape = mesh_shape(wall);
+    return r;
+}
 
-    set_param_float(ctx, fx_wall + 1, "ttime", video_wall_ttime(t));
-    // ttime jumps back at 22 for the wall and the rooms alike (same program): their glowing
-    // band fades out before the jump and in after it instead of leaping down the surfaces.
-    set_param_float(ctx, fx_wall + 1, "bandhide", video_band_hide(t));
-    random15_seed(4234234);
-    object_matrix_begin();
-    glTranslatef(video_wall_x, video_wall_y, video_wall_z);
-    object_matrix_hand_over(ctx, fx_wall);
-    glColor3f(0.7f, 0.7f, 0.6f);
-    mesh_draw(wall_mesh);
-    object_matrix_end();
-
-    for (debris_piece& piece : debris_mesh.pieces)
+object_record video_shards_record(double t, mesh& debris, std::vector<shard_draw>& shards) {
+    object_record r;
+    r.name = "wall shards";
+    r.effect = part_video::fx_wall;
+    r.cull_after = culling::off;
+    shards.clear();
+    for (debris_piece& piece : debris.pieces) {
         debris_pose(piece, video_debris_param(piece.rest_position, t));
-
-    object_matrix_begin();
-    glTranslatef(video_wall_x, video_wall_y, video_wall_z);
-    object_matrix_hand_over(ctx, fx_wall);
-    glColor3f(0.4f, 0.7f, 0.9f);
-    random15_seed(423423);
-    glBegin(GL_TRIANGLES);
-    for (const debris_piece& piece : debris_mesh.pieces) debris_piece_triangles(piece, true);
-    glEnd();
-    glDisable(GL_CULL_FACE);
-    object_matrix_end();
-}
-
-// Three room blocks below the field, and a fourth above it until local 11.
-void part_video::draw_rooms(render_context& ctx, double t) {
-    set_param_float(ctx, fx_wall + 1, "ttime", video_room_ttime(t));
-    for (int i = 0; i <= 3; ++i) {
-        if (i == 3 && t >= 11) break;
-        object_matrix_begin();
-        if (i < 3) {
-            glTranslatef(260.0f * i, -220, -80);
-            if (i == 1) glTranslatef(0, 0, 60);
-        } else {
-            glTranslatef(-400, 200, -80);
-        }
-        glScalef(1, 1, 1);
-        glRotatef(i < 3 ? -10 : -108, 0, 0, 1);
-        glRotatef(90, 0, 1, 0);
-        glRotatef(90, 0, 0, 1);
-        object_matrix_hand_over(ctx, fx_wall);
-        glColor3f(0.4f, 0.7f, 0.9f);
-        mesh_draw(room_mesh_global);
-        object_matrix_end();
+        shards.push_back(shard_draw{&piece});
     }
+    r.seed = 423423;
+    random15_seed(r.seed);
+    object_part& o = r.part();
+    o.transform.translate(video_wall_x, video_wall_y, video_wall_z);
+    o.colour_set(0.4f, 0.7f, 0.9f);
+    o.shape.kind = shape_kind::shards;
+    o.shape.shards = &shards;
+    return r;
 }
 
-// The sky in fixed function: stars that fade in and out, the glow with three clouds until local
-// 12, and the warm sun glow between 12 and 26.
-void part_video::draw_sky(render_context& ctx, double t) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    disable_programs(ctx);
-    reset_render_state();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    camera_apply(ctx);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+int video_room_count(double t) { return t < 11 ? 4 : 3; }
 
+object_record video_room_record(double t, int i, mesh& room) {
+    object_record r;
+    r.name = "room";
+    r.effect = part_video::fx_wall;
+    if (i == 0) r.params.value(part_video::fx_wall + 1, "ttime", video_room_ttime(t));
+    object_part& o = r.part();
+    if (i < 3) {
+        o.transform.translate(260.0f * i, -220, -80);
+        if (i == 1) o.transform.translate(0, 0, 60);
+    } else {
+        o.transform.translate(-400, 200, -80);
+    }
+    o.transform.scale(1, 1, 1).rotate(i < 3 ? -10 : -108, 0, 0, 1).rotate(90, 0, 1, 0).rotate(90, 0, 0, 1);
+    o.colour_set(0.4f, 0.7f, 0.9f);
+    o.shape = mesh_shape(room);
+    return r;
+}
+
+star_dome video_star_dome(double t) {
+    // Stars that fade in and out.
     const double star_in = ease_cosine(clamp01(0.3 * t), 1), star_out = clamp01(0.2 * (t - 29));
-    glPointSize(2);
     star_dome dome;
     dome.seed = 42343;
     dome.discards = 0;
     dome.upper_half = false;
     dome.centre = vec3_make(0, 0, 0);
     dome.brightness = star_in * (1 - star_out);
-    star_dome_draw(dome);
+    return dome;
+}
 
-    if (t < 30) {
-        disable_programs(ctx);
-        random15_seed(42342447);
-        const vec3 v = random_sky_direction(false);
-        const vec3 glow = vec3_make(v.x, v.y, v.z + 190);
-        sky_glow_draw(ctx, image_base + 20, glow, 50, 0.4f, 0.3f, 0.3f);
-
-        if (t < 12) {
-            cloud_trio_draw(ctx, image_base + 30, glow, t, true, 150, 170, clamp01(0.5 * t));
-        }
-
-        // The warm glow of the sun, low over the field.
-        disable_programs(ctx);
-        random15_seed(42342447);
-        random_unit();
-        random_unit();
-        random_unit();
-        const double k = clamp01(t - 12) - clamp01(t - 26);
-        if (k > 0.0001)
-            sky_glow_draw(ctx, image_base + 20, vec3_make(196.5f, -40, -30), 117, float(k),
-                          float(0.8 * k), float(0.2 * k));
+std::vector<sprite_record> video_sky_sprites(double t) {
+    std::vector<sprite_record> out;
+    if (t >= 30) return out;
+    // The glow with three clouds until 12, and the warm sun glow between 12 and 26.
+    random15_seed(42342447);
+    const vec3 v = random_sky_direction(false);
+    const vec3 glow = vec3_make(v.x, v.y, v.z + 190);
+    out.push_back(sky_sprite(part_video::image_base + 20, glow, 0, 50, 0.4f, 0.3f, 0.3f));
+    out.back().programs_off = true;
+    if (t < 12) {
+        cloud_layer clouds;
+        clouds.texture = part_video::image_base + 30;
+        clouds.base = glow;
+        clouds.count = 3;
+        clouds.along_z = true;
+        clouds.phase = 0.8 * t;
+        clouds.size = 150;
+        clouds.turn = 170;
+        clouds.brightness = clamp01(0.5 * t);
+        for (const sprite_record& s : cloud_sprites(clouds)) out.push_back(s);
     }
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    random15_seed(42342447);
+    random_skip(3);
+    const double k = clamp01(t - 12) - clamp01(t - 26);
+    if (k > 0.0001) {
+        out.push_back(sky_sprite(part_video::image_base + 20, vec3_make(196.5f, -40, -30), 0, 117, float(k),
+                                 float(0.8 * k), float(0.2 * k)));
+        out.back().programs_off = true;
+    }
+    return out;
 }

@@ -5,16 +5,20 @@
 // A scene of the sequence skeleton (sequence/sequence_scene.h), created through the scene table;
 // its load reads textures, meshes, the 838 video frames, effects and the recorded path, then
 // bakes the shards. The timing and camera formulas are free functions (video_*) so they can be
-// checked without a GL context. Missing textures or effect files end the program after their
+// checked without a GL context, and so are the builders of the records (video_*_record,
+// video_*_use, video_sky_sprites) that draw() submits. Missing textures or effect files end the program after their
 // loaders' messages; a missing video frame leaves its slot without a texture. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/camera_rig.h"
 #include "base/vec_math.h"
 #include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
+#include "sequence/scene_kit.h"
+#include "sequence/scene_record.h"
 #include "sequence/sequence_scene.h"
 
 struct render_context;
@@ -103,8 +107,21 @@ private:
     double advance(double* frame_dt) override;
     void after_load(render_context& ctx) override;
 
-    void draw_tiles(render_context& ctx, double t);
-    void draw_wall_and_shards(render_context& ctx, double t);
-    void draw_rooms(render_context& ctx, double t);
-    void draw_sky(render_context& ctx, double t);
+    std::vector<shard_draw> shards;  // the wall's shards of this frame
 };
+
+// The records of the scene's objects at local time t, in the order draw() submits them; each
+// reseeds the generator where its block did and draws from it as the block does.
+// The tile field's effect, primed with the clip's frame of t, then tile (a, b) on its two
+// draws (a from -20 to 19, b from -9 to 11), each growing from nothing when the ripple reaches it.
+object_record video_tiles_use(double t);
+object_record video_tile_record(double t, int a, int b, mesh& hex);
+// The standing wall, and its shards posed on their waves into `shards`.
+object_record video_wall_record(double t, mesh& wall);
+object_record video_shards_record(double t, mesh& debris, std::vector<shard_draw>& shards);
+// Room i of the three below the field, and of a fourth above it until 11 (video_room_count).
+int video_room_count(double t);
+object_record video_room_record(double t, int i, mesh& room);
+// The stars that fade in and out, and the glow with three clouds and the sun over them.
+star_dome video_star_dome(double t);
+std::vector<sprite_record> video_sky_sprites(double t);

@@ -5,16 +5,19 @@
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "geometry/debris.h"
+#include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
 #include "platform/gl_api.h"
 #include "render/lit_mesh.h"
 #include "render/render_context.h"
+#include "render/render_target.h"
 #include "render/shader_effects.h"
+#include "render/target_slots.h"
 #include "render/text_billboard.h"
 
 namespace {
 
-constexpr double radians_per_degree = 3.14159265358979323846 / 180;
+constexpr double radians_per_degree = pi / 180;
 
 }  // namespace
 
@@ -28,6 +31,25 @@ void effect_prime(render_context& ctx, int model_slot, int32_t texture_a, int32_
     bind_program(ctx, p);
     bind_program(ctx, p + 1);
     enable_programs(ctx);
+}
+
+object_record effect_use(int effect, const effect_priming& priming, culling cull) {
+    object_record r;
+    r.name = "effect";
+    r.effect = effect;
+    r.primed = true;
+    r.priming = priming;
+    r.cull = cull;
+    r.part_count = 0;
+    return r;
+}
+
+object_record culling_set(culling cull) {
+    object_record r;
+    r.name = "culling";
+    r.cull = cull;
+    r.part_count = 0;
+    return r;
 }
 
 void object_matrix_begin() {
@@ -44,37 +66,91 @@ void object_matrix_hand_over(render_context& ctx, int p) {
 
 void object_matrix_end() { glPopMatrix(); }
 
+double render_aspect() { return aspect_of(g_screen.render_width, g_screen.render_height); }
+
+void projection_set(double fovy, double z_near, double z_far) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fovy, render_aspect(), z_near, z_far);
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void main_pass_begin(render_context& ctx, double field_of_view) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
     glEnable(GL_DEPTH_TEST);
     glPushMatrix();
     const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
     glDrawBuffers(2, buffers);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(ctx.fov_offset + field_of_view, aspect, ctx.z_near, ctx.z_far);
-    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, g_screen.render_width, g_screen.render_height);
+    projection_set(ctx.fov_offset + field_of_view, ctx.z_near, ctx.z_far);
     glLoadIdentity();
     disable_programs(ctx);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 }
 
-void sky_projection_apply(const render_context& ctx) {
-    const int w = g_screen.render_width, h = g_screen.render_height;
-    const double aspect = h > 0 ? double(w) / h : 1.0;
-    glMatrixMode(GL_PROJECTION);
+void main_pass_end() { glPopMatrix(); }
+
+void scene_pass_begin(render_context& ctx, double fovy, float r, float g, float b, float a) {
+    glViewport(0, 0, g_screen.render_width, g_screen.render_height);
+    glEnable(GL_DEPTH_TEST);
+    projection_set(fovy, ctx.z_near, ctx.z_far);
     glLoadIdentity();
-    gluPerspective(65, aspect, 1, 1000);
+    disable_programs(ctx);
+    glDisable(GL_CULL_FACE);
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glColor3f(1, 0.6f, 0.2f);
+}
+
+void frame_gl_state_push() { glPushAttrib(GL_ALL_ATTRIB_BITS); }
+
+void frame_gl_state_pop() {
+    glPopAttrib();
+    glDisable(GL_BLEND);
+    glFlush();
+}
+
+void picture_begin(render_context& ctx) {
     glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bind_render_target(ctx, full_target, 2);
+}
+
+void picture_end() {
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void overlay_pass_begin(render_context& ctx, double fovy, double z_near, double z_far, double distance) {
+    disable_programs(ctx);
+    reset_render_state();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    projection_set(fovy, z_near, z_far);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, distance, 0, 0, 0, 0, 1, 0);
+}
+
+void overlay_pass_end() { glEnable(GL_DEPTH_TEST); }
+
+int32_t display_lists_make(int count) { return int32_t(glGenLists(count)); }
+
+void sky_projection_apply(const render_context& ctx) {
+    projection_set(sky_field_of_view, sky_z_near, sky_z_far);
     glLoadIdentity();
     camera_apply(ctx);
 }
 
 void sky_pass_begin(render_context& ctx) {
     const int w = g_screen.render_width, h = g_screen.render_height;
+    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
+    glDrawBuffers(2, buffers);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     reset_render_state();
@@ -119,40 +195,7 @@ void star_dome_draw(const star_dome& dome) {
     glEnd();
 }
 
-void sky_glow_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double size,
-                   float r, float g, float b) {
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor3f(r, g, b);
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, texture_slot);
-    glDepthMask(GL_FALSE);
-    glTranslatef(position.x, position.y, position.z);
-    draw_billboard(0, size, size, true);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glPopMatrix();
-}
 
-void clouds_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double t) {
-    for (int i = 0; i < 2; ++i) {
-        glPushMatrix();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glTranslatef(position.x, position.y, position.z);
-        glTranslatef(float(11 * std::sin(0.8 * t + 4 * i) + 30 * i), 0, 0);
-        glColor3f(0.03f, 0.05f, 0.08f);
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, texture_slot);
-        draw_billboard(40.0 * i - 48, 110, 110, true);
-        glDisable(GL_BLEND);
-        glPopMatrix();
-    }
-}
 
 void sparks_draw(const vec3& origin, const vec3& direction, double t, double fraction, int count_full) {
     vec3 d = direction;
@@ -197,6 +240,95 @@ void sparks_draw(const vec3& origin, const vec3& direction, double t, double fra
     glPopMatrix();
 }
 
+object_record stars(const star_dome& dome) {
+    object_record r;
+    r.name = "stars";
+    r.fixed_function = true;
+    r.seed = dome.seed;
+    r.part().shape.kind = shape_kind::stars;
+    r.part().shape.dome = &dome;
+    return r;
+}
+
+object_record star_field(const star_dome& dome) {
+    object_record r = stars(dome);
+    r.name = "star field";
+    r.projection = record_projection::sky;
+    r.depth_test = gl_switch::on;
+    r.point_size = 2;
+    return r;
+}
+
+sprite_record sky_sprite(int32_t texture_slot, const vec3& position, double angle, double size, float r,
+                         float g, float b) {
+    sprite_record s;
+    s.texture = texture_slot;
+    s.colour_set(r, g, b);
+    s.depth_writes = false;
+    s.place.translate(position.x, position.y, position.z);
+    s.angle = angle;
+    s.width = s.height = size;
+    return s;
+}
+
+std::vector<sprite_record> cloud_sprites(const cloud_layer& layer) {
+    std::vector<sprite_record> out;
+    const double k = layer.brightness;
+    for (int i = 0; i < layer.count; ++i) {
+        const double sway = 11 * std::sin(4 * i + layer.phase) + 30 * i + layer.shift;
+        const bool warm = i == 2;
+        sprite_record s;
+        s.programs_off = layer.over_scene;
+        s.depth_writes = !layer.over_scene;
+        s.texture = layer.texture;
+        s.colour_set(float((warm ? 0.05 : 0.03) * k), float((warm ? 0.04 : 0.05) * k), float((warm ? 0.04 : 0.08) * k));
+        const vec3& p = layer.base;
+        if (layer.one_translation) {
+            s.place.translate(float(p.x + (layer.along_z ? 0 : sway)), p.y, float(p.z + (layer.along_z ? sway : 0)));
+        } else {
+            s.place.translate(p.x, p.y, p.z);
+            if (layer.along_z)
+                s.place.translate(0, 0, float(sway));
+            else
+                s.place.translate(float(sway), 0, 0);
+        }
+        s.angle = (warm ? -40.0 : 40.0 * i - 48) + layer.turn;
+        s.width = s.height = layer.size;
+        s.facing = layer.facing;
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<sprite_record> sky_glow_and_clouds(const vec3& eye, int32_t glow_texture, int32_t cloud_texture,
+                                               double size, double drift, double cloud_size) {
+    const vec3 at = vec3_make(eye.x + 20, eye.y + 30, eye.z - 150);
+    cloud_layer clouds;
+    clouds.texture = cloud_texture;
+    clouds.base = at;
+    clouds.phase = drift;
+    clouds.size = cloud_size;
+    clouds.over_scene = true;
+    std::vector<sprite_record> out = {sky_sprite(glow_texture, at, 0, size, 0.4f, 0.3f, 0.3f)};
+    out.front().programs_off = true;
+    for (const sprite_record& s : cloud_sprites(clouds)) out.push_back(s);
+    return out;
+}
+
+object_record sparks(const vec3& origin, const vec3& direction, double t, double fraction) {
+    object_record r;
+    r.name = "sparks";
+    r.fixed_function = true;
+    r.seed = 4234234u;
+    object_shape& s = r.part().shape;
+    s.kind = shape_kind::sparks;
+    s.origin = origin;
+    s.direction = direction;
+    s.time = t;
+    s.fraction = fraction;
+    return r;
+}
+
 bool tremor_sample(const recorded_path& path, double raw, tremor_point& out) {
     uint32_t idx = 0;
     if (!recorded_path_tremor_index(path, raw, idx)) return false;
@@ -206,26 +338,6 @@ bool tremor_sample(const recorded_path& path, double raw, tremor_point& out) {
     return true;
 }
 
-void cloud_trio_draw(render_context& ctx, int32_t texture_slot, const vec3& base, double t, bool facing,
-                     double size, double turn, double brightness) {
-    for (int i = 0; i < 3; ++i) {
-        glPushMatrix();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glTranslatef(base.x, base.y, base.z);
-        glTranslatef(0, 0, float(11 * std::sin(4 * i + 0.8 * t) + 30 * i));
-        if (i == 2)
-            glColor3f(float(0.05 * brightness), float(0.04 * brightness), float(0.04 * brightness));
-        else
-            glColor3f(float(0.03 * brightness), float(0.05 * brightness), float(0.08 * brightness));
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, texture_slot);
-        draw_billboard((i == 2 ? -40.0 : 40.0 * i - 48) + turn, size, size, facing);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glPopMatrix();
-    }
-}
 
 void debris_piece_triangles(const debris_piece& piece, bool outward) {
     static const int face_corners[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
@@ -245,66 +357,8 @@ void debris_piece_triangles(const debris_piece& piece, bool outward) {
     }
 }
 
-void cloud_sprites_draw(render_context& ctx, int32_t texture_slot, const vec3& position,
-                        double drift, double size) {
-    for (int i = 0; i < 2; ++i) {
-        disable_programs(ctx);
-        glPushMatrix();
-        camera_look(ctx);
-        reset_render_state();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glColor3f(0.03f, 0.05f, 0.08f);
-        glEnable(GL_TEXTURE_2D);
-        bind_texture(ctx, texture_slot);
-        glDepthMask(GL_FALSE);
-        glTranslatef(position.x, position.y, position.z);
-        glTranslatef(float(11 * std::sin(4 * i + drift) + 30 * i), 0, 0);
-        draw_billboard(40.0 * i - 48, size, size, true);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glPopMatrix();
-    }
-}
 
-void flare_column_draw(render_context& ctx, int32_t texture_slot, double size) {
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, texture_slot);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
-    for (int i = 0; i < 30; ++i) {
-        const double w = i / 30.0;
-        const double c = i == 0 ? 3 : 1 - w;
-        glColor3f(float(0.03 * c), float(0.04 * c), float(0.06 * c));
-        glPushMatrix();
-        glTranslatef(0, 0, float(-0.6 * i));
-        const double s = size * (1 + 1.4 * w);
-        draw_billboard(0, s, s, true);
-        glPopMatrix();
-    }
-    glDepthMask(GL_TRUE);
-}
 
-void sky_sprite_draw(render_context& ctx, int32_t texture_slot, const vec3& position, double angle,
-                     double size, float r, float g, float b) {
-    glPushMatrix();
-    camera_look(ctx);
-    reset_render_state();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor3f(r, g, b);
-    glEnable(GL_TEXTURE_2D);
-    bind_texture(ctx, texture_slot);
-    glDepthMask(GL_FALSE);
-    glTranslatef(position.x, position.y, position.z);
-    draw_billboard(angle, size, size, true);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glPopMatrix();
-}
 
 bool view_sphere_visible(const camera_rig& camera, double fovy_degrees, double aspect, double z_near,
                          double z_far, const vec3& centre, double radius) {
@@ -335,4 +389,38 @@ bool view_sphere_visible(const camera_rig& camera, double fovy_degrees, double a
     if ((std::fabs(height) - depth * tan_v) * cos_v > radius) return false;
     if ((std::fabs(across) - depth * tan_h) * cos_h > radius) return false;
     return true;
+}
+
+void face_group_list_compile(const mesh& source, size_t k, int32_t list) {
+    glNewList(GLuint(list), GL_COMPILE);
+    if (k < source.groups.size()) draw_face_group(source.groups[k]);
+    glEndList();
+}
+
+void texture_clamp_edges(const render_context& ctx, int32_t slot) {
+    bind_texture(ctx, slot);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void loading_picture_draw(render_context& ctx, int32_t texture_slot) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    bind_screen(ctx);
+    glViewport(0, 0, g_screen.render_width, g_screen.render_height);
+    projection_set(ctx.fov_offset + 65, 1.0, 100.0);
+    glLoadIdentity();
+    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The picture is stretched to the square whatever its proportions.
+    glEnable(GL_TEXTURE_2D);
+    bind_texture(ctx, texture_slot);
+    glDisable(GL_BLEND);
+    glColor3f(1, 1, 1);
+    draw_billboard(0.0, 3.3, 3.3, true);
+    glPopMatrix();
+    glPopAttrib();
+    glFlush();
 }

@@ -9,6 +9,7 @@
 #include "render/render_target.h"
 #include "render/shader_effects.h"
 #include "sequence/scene_assets.h"
+#include "sequence/scene_kit.h"
 
 compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass,
                                      int32_t reduce, int32_t glow) {
@@ -25,8 +26,8 @@ void sequence_scene::clock_rewind() {
 
 void sequence_scene::load_scene(render_context& ctx) {
     clock_rewind();
-    attach_scene_target_textures(ctx, g_screen.render_width, g_screen.render_height, scene_target_full,
-                                 scene_target_full_b, scene_target_quarter, scene_target_half);
+    attach_scene_target_textures(ctx, g_screen.render_width, g_screen.render_height, picture_slot,
+                                 second_output_slot, glow_slot, blur_slot);
     scene_assets_load(ctx, assets());
     after_load(ctx);
 }
@@ -53,7 +54,7 @@ bool sequence_scene::time_step(double* frame_dt, frame_state* state) {
 void sequence_scene::run_frame(double* frame_dt, render_context& ctx, frame_state* state) {
     const int i = timing.chain;
     if (state->sequence_mode == 1 && (!state->active[i] || state->finished[i])) return;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    frame_gl_state_push();
     ctx.current_frame_state = state;
     frame_copy = *state;
     if (time_step(frame_dt, state)) {
@@ -64,23 +65,15 @@ void sequence_scene::run_frame(double* frame_dt, render_context& ctx, frame_stat
         frame_skipped(local_time);
     else
         frame(ctx, local_time);
-    glPopAttrib();
+    frame_gl_state_pop();
     if (timing.writes_scene_time) state->scene_time = local_time + scene_carry;
-    glDisable(GL_BLEND);
-    glFlush();
 }
 
 void sequence_scene::frame(render_context& ctx, double t) { composited_frame(ctx, t); }
 
 void sequence_scene::composited_frame(render_context& ctx, double t) {
     const int w = g_screen.render_width, h = g_screen.render_height;
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    // The picture is added onto the window at the end: clear it first.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    bind_render_target(ctx, scene_target_full, 2);
-
+    picture_begin(ctx);
     const frame_finish finish = draw(ctx, t);
 
     compositor_blur_combine(ctx, compositor, w, h);
@@ -88,6 +81,5 @@ void sequence_scene::composited_frame(render_context& ctx, double t) {
     set_param_float(ctx, compositor.final_pass, "RightV", finish.right_v);
     set_param_float(ctx, compositor.final_pass, "UpV", finish.up_v);
     compositor_finish(ctx, compositor, w, h, finish.r, finish.g, finish.b);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    picture_end();
 }

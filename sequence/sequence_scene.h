@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "render/compositor.h"
+#include "render/target_slots.h"
 #include "sequence/parts.h"
 
 // A scene's place in the show: its clock and its hand-over.
@@ -41,12 +42,6 @@ struct frame_finish {
 // The compositor programs every scene loads into its own five slots.
 compositor_programs scene_compositor(int32_t blur, int32_t combine, int32_t final_pass,
                                      int32_t reduce, int32_t glow);
-
-// Slots shared by every scene: the render-target textures the compositor reads.
-constexpr int32_t scene_target_full = 0;     // A: the combined picture
-constexpr int32_t scene_target_full_b = 11;  // the full-size target's second slot texture
-constexpr int32_t scene_target_quarter = 2;
-constexpr int32_t scene_target_half = 3;     // B: half-size blur
 
 class sequence_scene : public parts {
 public:

@@ -18,6 +18,7 @@
 #include "render/compositor.h"
 #include "render/render_context.h"
 #include "render/render_target.h"
+#include "render/target_slots.h"
 #include "render/shader_effects.h"
 #include "render/texture_loader.h"
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     render_context& ctx = g_render;
     init_cg(ctx);
     compositor_targets_create(ctx, w, h, samples);
-    attach_scene_target_textures(ctx, w, h, 0, 11, 2, 3);
+    attach_scene_target_textures(ctx, w, h, picture_slot, second_output_slot, glow_slot, blur_slot);
     const compositor_programs fx{1023, 1027, 1031, 1025, 1033};
     load_fragment_effect(ctx, "cgeffects/fragment_blur256.cpp", fx.blur);
     load_fragment_effect(ctx, "cgeffects/fragment_wireframe.cpp", fx.combine);
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         // The empty scene: target 0 cleared, both outputs, nothing drawn.
-        bind_render_target(ctx, 0, 2);
+        bind_render_target(ctx, full_target, 2);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         compositor_blur_combine(ctx, fx, w, h);
         set_param_float(ctx, fx.final_pass, "alpha", 0.0);

@@ -1,7 +1,9 @@
 // The city scene's, the closing scene's and the game's generated meshes, read back through the
 // program's reader: each has the face groups its scenes draw or break up, lies within the room
 // its scenes give it, turns about the pivots the scenes turn it about, stands where the scenes
-// put things on it and leaves the flight paths and camera positions open.
+// put things on it and leaves the flight paths and camera positions open. The pivots, roofs,
+// impact and the emblem's centre are the layout values the scenes and generators share
+// (base/helicopter_layout.h, base/city_layout.h, base/truck_layout.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/city_layout.h"
+#include "base/helicopter_layout.h"
+#include "base/truck_layout.h"
 #include "geometry/debris.h"
 #include "geometry/mesh.h"
 
@@ -44,19 +49,26 @@ struct mesh_case {
     std::vector<open_point> open;   // no face's bounding box comes within `radius`
 };
 
-vec3 p(float x, float y, float z) { return vec3_make(x, y, z); }
+vec3 p(double x, double y, double z) { return vec3_make(float(x), float(y), float(z)); }
 
-const vec3 tail_hub = p(9.07f, 2.82f, -0.44f), rotor_hub = p(0, 3.42f, 0);
-const std::vector<vec3> tablet_roofs = {p(129, 268.6f, -73),      p(104, 295.4f, -106.2f),
-                                        p(-51, 108.8f, -561),     p(52.8f, 104.4f, -484.8f),
-                                        p(-125, 266, 157),        p(140.2f, 162.4f, 12.6f)};
+const vec3 tail_hub = p(helicopter_layout::tail_hub_x, helicopter_layout::tail_hub_y, helicopter_layout::tail_hub_z);
+const vec3 rotor_hub = p(0, helicopter_layout::rotor_hub_y, 0);
+
+// The helipad and the tablets stand on roofs of exactly their height.
+std::vector<vec3> tablet_roofs_make() {
+    using namespace city_layout;
+    std::vector<vec3> roofs = {p(helipad_x, helipad_y, helipad_z)};
+    for (const tablet_place& t : tablets) roofs.push_back(p(t.x, t.y, t.z));
+    return roofs;
+}
+const std::vector<vec3> tablet_roofs = tablet_roofs_make();
 // The helicopter's low flight along the canal and its dive, and the city scene's camera eyes.
 const std::vector<open_point> city_paths = {
     {p(-10, 100, -600), 6},     {p(-10, 100, -350), 6},        {p(-10, 100, -100), 6},
     {p(-10, 100, 150), 6},      {p(-96, 140, -600), 6},        {p(-96, 123, -450), 6},
     {p(201, 285, -38), 8},      {p(-73, 45, 249), 8},          {p(276, 155, 0), 8},
     {p(-351, 260, 341), 10},    {p(118.75f, 121.25f, -544), 10}};
-const vec3 impact = p(-121, 109.1f, -404.32f);
+const vec3 impact = p(city_layout::impact_x, city_layout::impact_y, city_layout::impact_z);
 
 std::vector<open_point> with(std::vector<open_point> a, open_point b) {
     a.push_back(b);
@@ -202,6 +214,26 @@ TEST(city_and_game_meshes, each_mesh_has_the_groups_room_pivots_and_open_space_i
             EXPECT_EQ(inward, 0u);
         }
     }
+}
+
+// The helicopter's nose ends where the game starts its cut's length; the emblem stands centred
+// (across and along) on the point where the train struck the truck, which its shards gather to.
+TEST(city_and_game_meshes, the_nose_and_the_emblem_centre_are_where_the_layouts_put_them) {
+    mesh heli;
+    mesh_load(heli, (meshes + "helicopter.obj").c_str(), -1);
+    bounds machine;
+    for (const face_group& g : heli.groups)
+        for (const quad_face& f : g) machine.add(f);
+    EXPECT_FLOAT_EQ(machine.lo.x, float(helicopter_layout::nose_x));
+    EXPECT_LT(machine.hi.x - helicopter_layout::fin_x, 0.5) << "the tail reaches " << machine.hi.x;
+
+    mesh emblem;
+    mesh_load(emblem, (meshes + "outputobj.obj").c_str(), -1);
+    bounds all;
+    for (const face_group& g : emblem.groups)
+        for (const quad_face& f : g) all.add(f);
+    EXPECT_NEAR(0.5 * (all.lo.x + all.hi.x), truck_layout::impact_x, 0.01);
+    EXPECT_NEAR(0.5 * (all.lo.z + all.hi.z), truck_layout::impact_z, 0.01);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // each has the face groups its scenes draw, lies where the scenes' placements expect it (the
 // truck on the road behind its headlight glows, the train's front at its light, the head above
 // the passing train, the sign off the road), keeps its solids turned outwards, and the truck's
-// shard stretch breaks into pieces around the point where the train strikes it.
+// shard stretch breaks into pieces around the point where the train strikes it. The impact,
+// the crank throws and the field tile's reach are the layout values the scenes and the
+// generators share (base/truck_layout.h, base/rail_layout.h, base/boat_layout.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/boat_layout.h"
+#include "base/rail_layout.h"
+#include "base/truck_layout.h"
 #include "geometry/debris.h"
 #include "geometry/mesh.h"
 #include "geometry/obj_reader.h"
@@ -35,7 +40,8 @@ struct mesh_case {
     bool debris = false;            // the truck's shard stretch: pieces around the impact point
 };
 
-const float impact[3] = {-14, 3.1f, -1.32f};
+const float impact[3] = {float(truck_layout::impact_x), float(truck_layout::impact_y),
+                         float(truck_layout::impact_z)};
 
 const std::vector<mesh_case>& cases() {
     static const std::vector<mesh_case> table = {
@@ -150,15 +156,17 @@ TEST(scene_meshes, each_mesh_has_its_groups_inside_its_scene_frame_and_faces_out
         }
 
         if (!c.debris) continue;
-        // The scene flings the pieces within 3.5 of the impact point and leaves the others in
-        // place, so both kinds must be there in numbers; every piece's normals face outwards.
+        // The scene flings the pieces within the impact radius and leaves the others in place,
+        // so both kinds must be there in numbers; the stretch reaches no farther along the
+        // trailer than the layout says, and every piece's normals face outwards.
         debris_build(m, 1.0);
         ASSERT_EQ(m.pieces.size(), m.groups.size() - 1);
         size_t near = 0;
         for (const debris_piece& p : m.pieces) {
             const float dx = p.rest_position.x - impact[0], dy = p.rest_position.y - impact[1],
                         dz = p.rest_position.z - impact[2];
-            if (std::sqrt(dx * dx + dy * dy + dz * dz) <= 3.5f) ++near;
+            if (std::sqrt(dx * dx + dy * dy + dz * dz) <= float(truck_layout::impact_radius)) ++near;
+            EXPECT_LE(std::fabs(dx), float(truck_layout::shard_reach)) << "a shard beyond the stretch";
             static const int opposite[4] = {3, 2, 1, 0};
             for (int k = 0; k < 4; ++k) {
                 const vec3& n = p.normals[k];
@@ -169,6 +177,54 @@ TEST(scene_meshes, each_mesh_has_its_groups_inside_its_scene_frame_and_faces_out
         EXPECT_GE(near, 150u);
         EXPECT_GE(m.pieces.size() - near, 150u);
     }
+}
+
+// Every corner of a group's faces.
+std::vector<vec3> corners_of(const face_group& g) {
+    std::vector<vec3> out;
+    for (const quad_face& f : g)
+        for (const vec3* p : {&f.p0, &f.p1, &f.p2, &f.p3}) out.push_back(*p);
+    return out;
+}
+
+// The rail scene swings the connecting rods round the crank pins where the layout puts them:
+// at each throw the crankshaft carries a pin, a ring of corners 0.1 round that point.
+TEST(scene_meshes, crank_pins_sit_on_the_layouts_throws) {
+    const std::string dir = std::string(TALVERA_RUN_DIR) + "/meshes/";
+    mesh m;
+    ASSERT_EQ(obj_read((dir + "cylinders.obj").c_str(), m.groups), obj_read_result::complete);
+    ASSERT_GT(m.groups.size(), 4u);
+    const std::vector<vec3> shaft = corners_of(m.groups[4]);
+    using namespace rail_layout;
+    for (int b = crank_first_throw; b <= crank_last_throw; ++b) {
+        const double a = crank_phase + b * pi;
+        const double px = crank_radius * std::cos(a), py = crank_radius * std::sin(a), pz = crank_spacing * b;
+        int on_pin = 0;
+        for (const vec3& v : shaft)
+            if (std::fabs(std::hypot(v.x - px, v.y - py) - 0.1) < 1e-3 && std::fabs(v.z - pz) <= 0.141) ++on_pin;
+        EXPECT_GE(on_pin, 20) << "throw " << b;
+    }
+}
+
+// The boat scene leaves out a tile that cannot reach the view by the layout's reach: the
+// farthest corner of the tile, at the largest size the field effect gives it, stays within it.
+TEST(scene_meshes, field_tile_stays_within_the_reach_the_scene_culls_by) {
+    const std::string dir = std::string(TALVERA_RUN_DIR) + "/meshes/";
+    mesh m;
+    ASSERT_EQ(obj_read((dir + "hex.obj").c_str(), m.groups), obj_read_result::complete);
+    ASSERT_FALSE(m.groups.empty());
+    double farthest = 0;
+    box3 b{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+    for (const vec3& v : corners_of(m.groups[0])) {
+        farthest = std::max(farthest, std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z));
+        box_extend(b, v);
+    }
+    using namespace boat_layout;
+    EXPECT_LE(1.2 * farthest, tile_reach);
+    EXPECT_FLOAT_EQ(b.lo[0], float(-tile_radius));
+    EXPECT_FLOAT_EQ(b.hi[0], float(tile_radius));
+    EXPECT_FLOAT_EQ(b.lo[1], float(-tile_depth));
+    EXPECT_FLOAT_EQ(b.hi[1], 0);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ using scene_gl::picture;
 picture composited_read() {
     picture out;
     out.rgba.resize(size_t(render_w) * render_h * 4);
-    glBindTexture(GL_TEXTURE_2D, texture_name(g_render, scene_target_full));
+    glBindTexture(GL_TEXTURE_2D, texture_name(g_render, picture_slot));
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     return out;
 }

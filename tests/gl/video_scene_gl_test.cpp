@@ -142,8 +142,8 @@ TEST_F(video_scene_gl, shard_spins_do_not_depend_on_the_render_size) {
     g_screen.render_width = render_w;
     g_screen.render_height = render_h;
     compositor_targets_create(g_render, render_w, render_h, 4);
-    attach_scene_target_textures(g_render, render_w, render_h, scene_target_full, scene_target_full_b,
-                                 scene_target_quarter, scene_target_half);
+    attach_scene_target_textures(g_render, render_w, render_h, picture_slot, second_output_slot, glow_slot,
+                                 blur_slot);
     bind_screen(g_render);
 
     const std::vector<debris_piece>& a = scene->debris_mesh.pieces;

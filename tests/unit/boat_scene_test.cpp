@@ -1,9 +1,12 @@
-// The boat scene's clock, planes, camera shots, tremor and field, checked without a GL context.
+// The boat scene's clock, planes, camera shots, tremor and field, and the records its objects
+// are drawn from, checked without a GL context.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "base/random15.h"
 #include "geometry/recorded_path.h"
+#include "record_checks.h"
 #include "scenes/part_boat.h"
 #include "scenes/part_city.h"
 
@@ -308,6 +311,85 @@ TEST(boat_scene, bridge_line_runs_600_units_along_z) {
     EXPECT_EQ(line.points[299].x, 0);
     EXPECT_EQ(line.points[299].y, 0);
     EXPECT_FLOAT_EQ(line.points[299].z, 300);
+}
+
+// The wreckage that drifts past under the field is reseeded where it starts and where its far
+// cloud starts: the same every frame, whatever drew before it.
+TEST(boat_records, the_wreckage_is_the_same_whatever_the_generator_held) {
+    mesh train;
+    auto wreckage = [&](double t, uint32_t before) {
+        random15_seed(before);
+        std::vector<object_record> out;
+        for (int u = 0; u < 3; ++u) out.push_back(boat_wagon_record(t, u, train));
+        for (int k = 0; k < 56; ++k) out.push_back(boat_wreck_piece_record(t, k, false));
+        for (int k = 0; k < 20; ++k) out.push_back(boat_wreck_piece_record(t, k, true));
+        return out;
+    };
+    for (double t : {28.0, 30.5, 32.9}) {
+        const std::vector<object_record> a = wreckage(t, 5), b = wreckage(t, 123456);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(record_checks::same_record(a[i], b[i])) << i;
+        // The far cloud starts from its own seed: its pieces do not depend on the near cloud's.
+        random15_seed(9);
+        EXPECT_TRUE(record_checks::same_record(boat_wreck_piece_record(t, 0, true), a[3 + 56]));
+    }
+}
+
+// The train and the bridge sink away at the start; once gone their effects are still primed
+// with their planes set, and nothing is placed.
+TEST(boat_records, train_and_bridge_are_gone_from_3_5_and_4_2) {
+    mesh train;
+    spline_path line;
+    boat_line_build(line);
+    const struct {
+        double t;
+        int train_parts, bridge_parts;
+    } cases[] = {{-7, 1, 1}, {3.49, 1, 1}, {3.5, 0, 1}, {4.19, 0, 1}, {4.2, 0, 0}, {40, 0, 0}};
+    for (const auto& c : cases) {
+        const object_record tr = boat_train_record(c.t, train), br = boat_bridge_record(c.t, line);
+        EXPECT_EQ(tr.part_count, c.train_parts) << "t = " << c.t;
+        EXPECT_EQ(br.part_count, c.bridge_parts) << "t = " << c.t;
+        EXPECT_TRUE(tr.primed && br.primed);
+        EXPECT_EQ(tr.params.count, 1);
+        EXPECT_EQ(br.params.count, 1);
+    }
+}
+
+// Under the field the sky is hidden and the spray streams past: as many points as its
+// fraction of 2500 says; the bursts rise from 44 with 500 points.
+TEST(boat_records, the_sky_hides_under_the_field_while_the_spray_streams_past) {
+    const struct {
+        double t;
+        size_t sky_sprites, spray_points;
+    } cases[] = {{20, 3, 0}, {23.99, 3, 0}, {24, 0, 0}, {24.25, 0, 1250}, {28, 0, 2500}, {32.99, 0, 2500}, {33, 3, 0}};
+    std::vector<coloured_vertex> points;
+    for (const auto& c : cases) {
+        EXPECT_EQ(boat_sky_sprites(c.t, vec3_make(0, 0, 0)).size(), c.sky_sprites) << "t = " << c.t;
+        boat_spray_record(c.t, 0, points);
+        EXPECT_EQ(points.size(), c.spray_points) << "t = " << c.t;
+    }
+    const object_record bursts = boat_bursts_record(45, points);
+    EXPECT_EQ(points.size(), 500u);
+    EXPECT_EQ(bursts.part().shape.vertices, &points);
+}
+
+// Over the whole scene every record fits its lists (an overflowing one would not be drawn).
+TEST(boat_records, no_record_outgrows_its_lists_over_the_scene) {
+    mesh hull, train;
+    spline_path line;
+    std::vector<coloured_vertex> points;
+    for (double t = boat_start_time; t < boat_end_time; t += 0.25) {
+        std::vector<object_record> records = {boat_hull_record(t, hull), boat_train_record(t, train),
+                                              boat_bridge_record(t, line), boat_bursts_record(t, points),
+                                              boat_spray_record(t, 0, points)};
+        for (int u = 0; u < 3; ++u) records.push_back(boat_wagon_record(t, u, train));
+        for (int k = 0; k < 3; ++k) records.push_back(boat_wreck_piece_record(t, k, k == 2));
+        for (const object_record& r : records) ASSERT_FALSE(record_checks::overflowed(r)) << r.name << " t = " << t;
+        for (const sprite_record& s : boat_lamp_sprites(t, true)) ASSERT_FALSE(s.place.full);
+        if (boat_far_glow_shown(t)) {
+            ASSERT_FALSE(boat_far_glow_sprite(t).place.full);
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,13 @@
 
 #include <cmath>
 
+#include "base/city_layout.h"
+#include "base/helicopter_layout.h"
+#include "base/random15.h"
+#include "geometry/debris.h"
 #include "geometry/recorded_path.h"
+#include "record_checks.h"
+#include "scenes/helicopter.h"
 #include "scenes/part_city.h"
 
 namespace {
@@ -129,7 +135,9 @@ TEST(city_scene, content_switches_at_its_times) {
 }
 
 TEST(city_scene, block_shards_start_from_the_impact_and_are_set_back_at_the_cuts) {
-    const vec3 impact = vec3_make(city_impact_x, city_impact_y, city_impact_z);
+    using namespace city_layout;
+    const float x = float(impact_x), y = float(impact_y), z = float(impact_z);
+    const vec3 impact = vec3_make(x, y, z);
     // At the impact point u leaves 0 at 32.5 and grows by 10.8 a second.
     EXPECT_EQ(city_block_param(impact, 32.5), 0);
     EXPECT_NEAR(city_block_param(impact, 33.5), 10.8, 1e-9);
@@ -138,15 +146,15 @@ TEST(city_scene, block_shards_start_from_the_impact_and_are_set_back_at_the_cuts
     EXPECT_GT(city_block_param(impact, 33.43), 9);
 
     // 100 units away (horizontally within 108) it starts 1.1 s later.
-    const vec3 near = vec3_make(city_impact_x + 100, city_impact_y, city_impact_z);
+    const vec3 near = vec3_make(x + 100, y, z);
     EXPECT_NEAR(city_block_param(near, 33.6), 0, 1e-9);
     EXPECT_GT(city_block_param(near, 33.61), 0);
     // 110 units away it waits until 36, then jumps to where its real distance puts it.
-    const vec3 far = vec3_make(city_impact_x, city_impact_y, city_impact_z + 110);
+    const vec3 far = vec3_make(x, y, z + 110);
     EXPECT_EQ(city_block_param(far, 35.999), 0);
     EXPECT_NEAR(city_block_param(far, 36), 10.8 * (36 - 32.5 - 1.1 * 1.1), 1e-4);
     // Straight above the impact is no farther horizontally: it starts with its distance.
-    const vec3 above = vec3_make(city_impact_x, city_impact_y + 150, city_impact_z);
+    const vec3 above = vec3_make(x, y + 150, z);
     EXPECT_GT(city_block_param(above, 34.2), 0);
 
     // The cuts set every moving shard back: by 10.8 * 1.1 * 2.9 at 42, a further 10.8 * 1.1 * 7
@@ -180,16 +188,18 @@ TEST(city_scene, nose_pieces_loosen_then_fall_away) {
     for (double x : {-4.2, -3.0, -1.6})
         for (double t : {22.0, 25.0, 27.5, 31.9}) {
             if (x < -3.4 && t > 27.7) continue;  // already falling
-            EXPECT_LE(city_heli_piece_param(x, t, 0, 0), 9.7) << "x = " << x << " t = " << t;
+            EXPECT_LE(helicopter_shard_param(x, 0, 0, t, city_shards_release), 9.7)
+                << "x = " << x << " t = " << t;
         }
     // A piece at the nose end (x below r2 - 3.4) falls from t = 32 + x + 3 r1 on, at 10.8
     // samples a second on top of its loosening.
     const double x = -4, r1 = 0.1, r2 = 0.5, start = 32 + x + 3 * r1;
-    EXPECT_LE(city_heli_piece_param(x, start - 0.001, r1, r2), 9.7);
-    EXPECT_NEAR((city_heli_piece_param(x, start + 0.5, r1, r2) - city_heli_piece_param(x, start, r1, r2)) / 0.5,
-                10.8 + 0.2, 1e-9);
+    EXPECT_LE(helicopter_shard_param(x, r1, r2, start - 0.001, city_shards_release), 9.7);
+    const double falling = helicopter_shard_param(x, r1, r2, start + 0.5, city_shards_release) -
+                           helicopter_shard_param(x, r1, r2, start, city_shards_release);
+    EXPECT_NEAR(falling / 0.5, 10.8 + 0.2, 1e-9);
     // Behind the threshold a piece never falls.
-    EXPECT_LE(city_heli_piece_param(-2.8, 31.9, 0, 0.5), 9.7);
+    EXPECT_LE(helicopter_shard_param(-2.8, 0, 0.5, 31.9, city_shards_release), 9.7);
 }
 
 // A recorded path of n samples (i, 2i, 0) with first values 0.001 i.
@@ -297,6 +307,103 @@ TEST(city_scene, hands_over_at_59_with_the_overshoot) {
     EXPECT_EQ(fs.finished[chain_city], 1);
     EXPECT_EQ(fs.active[chain_end], 1);
     scene_carry = 0;
+}
+
+// The block's shards: two resting shards that share a face leave it out of both; a shard with
+// every face shared is not drawn at all; from 45 a shard that has left its place is culled.
+TEST(city_records, resting_shards_leave_out_their_shared_faces) {
+    mesh block;
+    block.pieces.resize(3);
+    for (debris_piece& p : block.pieces) {
+        p.rest_position = vec3_make(-121, 109, -404);
+        p.position = p.rest_position;
+        p.position_track.points.push_back(p.rest_position);
+    }
+    // Shard 0 shares its face 2 with shard 1's face 3; every face of shard 2 is shared with
+    // shards 0 and 1 (a shard buried in the block).
+    std::vector<int32_t> twin(12, -1);
+    auto pair = [&](int a, int b) {
+        twin[size_t(a)] = b;
+        twin[size_t(b)] = a;
+    };
+    pair(0 * 4 + 2, 1 * 4 + 3);
+    pair(2 * 4 + 0, 0 * 4 + 0);
+    pair(2 * 4 + 1, 0 * 4 + 1);
+    pair(2 * 4 + 2, 1 * 4 + 0);
+    pair(2 * 4 + 3, 1 * 4 + 1);
+    std::vector<uint8_t> resting;
+    std::vector<shard_draw> shards;
+    // Before 32.5 every shard rests in its place.
+    const object_record r = city_collapse_record(20, block, twin, resting, shards);
+    ASSERT_EQ(shards.size(), 2u) << "the buried shard is left out";
+    EXPECT_EQ(shards[0].hidden, (1u << 0) | (1u << 1) | (1u << 2));
+    EXPECT_EQ(shards[1].hidden, (1u << 0) | (1u << 1) | (1u << 3));
+    EXPECT_EQ(shards[0].cull, 0);
+    EXPECT_EQ(r.part().shape.winding, shard_winding::file_with_rest_coordinates);
+    EXPECT_EQ(r.cull, culling::off);
+}
+
+// The tail rotor turns about the hub the helicopter layout names, the main rotor about the mast;
+// the damaged machine brings its own body and tail rotor from 22.
+TEST(city_records, helicopter_parts_turn_about_their_hubs) {
+    mesh intact, crashed;
+    const vec3 eye = vec3_make(0, 0, 0);
+    const struct {
+        double t;
+        int k;
+        const mesh* source;
+        int group;
+        bool tail_turn;
+    } cases[] = {{8, 0, &intact, 0, true}, {8, 1, &intact, 1, false}, {8, 2, &intact, 2, false},
+                 {25, 0, &crashed, 0, false}, {25, 1, &intact, 1, false}, {25, 2, &crashed, 2, true}};
+    for (const auto& c : cases) {
+        const object_record r = city_helicopter_record(c.t, c.k, eye, intact, crashed);
+        EXPECT_EQ(r.part().shape.source, c.source) << c.t << " " << c.k;
+        EXPECT_EQ(r.part().shape.group, c.group) << c.t << " " << c.k;
+        const transform_list& m = r.part().transform;
+        const transform_step& last = m.steps[m.count - 1];
+        if (c.tail_turn) {
+            EXPECT_EQ(last.op, transform_step::kind::translate);
+            EXPECT_EQ(last.a, -float(helicopter_layout::tail_hub_x));
+            EXPECT_EQ(last.c, -float(helicopter_layout::tail_hub_z));
+        } else {
+            EXPECT_EQ(last.op, transform_step::kind::rotate) << c.t << " " << c.k;
+        }
+    }
+}
+
+// The tablets stand where the city layout puts them, turned only where their place says so.
+TEST(city_records, tablets_stand_at_the_layouts_places) {
+    mesh tablet;
+    for (const city_layout::tablet_place& place : city_layout::tablets) {
+        const object_record r = city_tablet_record(10, place, 17, tablet);
+        const transform_list& m = r.part().transform;
+        ASSERT_GE(m.count, 1);
+        EXPECT_EQ(m.steps[0].a, float(place.x));
+        EXPECT_EQ(m.steps[0].b, float(place.y));
+        EXPECT_EQ(m.steps[0].c, float(place.z));
+        EXPECT_EQ(m.count, place.turn != 0 ? 2 : 1);
+        EXPECT_EQ(record_checks::param_value(r.params, "height"), 17);
+    }
+}
+
+TEST(city_records, no_record_outgrows_its_lists_over_the_scene) {
+    mesh m;
+    std::vector<int32_t> twin;
+    std::vector<uint8_t> resting;
+    std::vector<shard_draw> shards;
+    std::vector<coloured_vertex> points;
+    const vec3 eye = vec3_make(0, 0, 0);
+    for (double t = 0; t < city_end_time; t += 0.25) {
+        std::vector<object_record> records = {city_town_record(t, m), city_water_record(m),
+                                              city_collapse_record(t, m, twin, resting, shards),
+                                              city_boat_record(t, m), city_heli_pieces_record(t, m, shards),
+                                              city_dust_record(t, points)};
+        for (int k = 0; k < 3; ++k) records.push_back(city_helicopter_record(t, k, eye, m, m));
+        for (const city_layout::tablet_place& place : city_layout::tablets)
+            records.push_back(city_tablet_record(t, place, 1, m));
+        for (const object_record& r : records) ASSERT_FALSE(record_checks::overflowed(r)) << r.name << " t = " << t;
+    }
 }
 
 }  // namespace

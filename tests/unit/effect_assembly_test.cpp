@@ -1,5 +1,6 @@
-// The effect assembler: include lines replaced by pieces from the folder and the built-in ones,
-// nesting, and the errors that name the file and line of the bad include.
+// The effect assembler: the run directory's name and the stage of each source, include lines
+// replaced by pieces from the folder and the built-in ones, nesting, and the errors that name the
+// file and line of the bad include.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,6 +35,30 @@ protected:
     effect_pieces pieces;
 };
 
+TEST(effect_source_name, the_suffix_gives_the_stage_and_the_name_the_scenes_open) {
+    const struct {
+        const char* source;
+        bool effect;
+        effect_stage stage;
+        const char* run_name;
+    } cases[] = {
+        {"vertex_boat.vert.glsl", true, effect_stage::vertex, "vertex_boat.cpp"},
+        {"f_bridge.frag.glsl", true, effect_stage::fragment, "f_bridge.cpp"},
+        {"blur.frag.glsl.orig", false, effect_stage::vertex, ""},
+        {"fog.glsl", false, effect_stage::vertex, ""},  // a piece, not an effect
+        {".frag.glsl", false, effect_stage::vertex, ""},
+        {"vertex_boat.cpp", false, effect_stage::vertex, ""},
+    };
+    for (const auto& c : cases) {
+        effect_stage stage = effect_stage::vertex;
+        std::string run_name;
+        EXPECT_EQ(effect_source_name(c.source, stage, run_name), c.effect) << c.source;
+        if (!c.effect) continue;
+        EXPECT_EQ(stage, c.stage) << c.source;
+        EXPECT_EQ(run_name, c.run_name) << c.source;
+    }
+}
+
 TEST_F(effect_assembly, include_lines_become_the_pieces_text_and_other_lines_stay) {
     const struct {
         const char* text;
@@ -49,7 +74,7 @@ TEST_F(effect_assembly, include_lines_become_the_pieces_text_and_other_lines_sta
     };
     for (const auto& c : cases) {
         std::string out, error;
-        EXPECT_TRUE(effect_assemble("f.cpp", c.text, pieces, out, error)) << c.text << error;
+        EXPECT_TRUE(effect_assemble("f.frag.glsl", c.text, pieces, out, error)) << c.text << error;
         EXPECT_EQ(out, c.assembled) << c.text;
     }
 }
@@ -60,18 +85,18 @@ TEST_F(effect_assembly, a_bad_include_fails_naming_the_file_and_line) {
         std::string error;
     } cases[] = {
         {"#version 120\n// x\n#include \"missing.glsl\"\n",
-         "f_fixture.cpp:3: missing piece \"missing.glsl\" (looked for " + pieces.folder + "/missing.glsl)"},
+         "f_fixture.frag.glsl:3: missing piece \"missing.glsl\" (looked for " + pieces.folder + "/missing.glsl)"},
         // A missing piece inside a piece names the piece's file and its line.
         {"#version 120\n#include \"holey.glsl\"\n",
          pieces.folder + "/holey.glsl:3: missing piece \"nowhere.glsl\" (looked for " + pieces.folder + "/nowhere.glsl)"},
         {"#include \"loop_a.glsl\"\n", pieces.folder + "/loop_b.glsl:1: piece \"loop_a.glsl\" includes itself"},
-        {"\n#include <fog.glsl>\n", "f_fixture.cpp:2: an include line must read #include \"NAME\""},
-        {"#include \"fog.glsl\" extra\n", "f_fixture.cpp:1: an include line must read #include \"NAME\""},
-        {"#include \"\"\n", "f_fixture.cpp:1: an include line must read #include \"NAME\""},
+        {"\n#include <fog.glsl>\n", "f_fixture.frag.glsl:2: an include line must read #include \"NAME\""},
+        {"#include \"fog.glsl\" extra\n", "f_fixture.frag.glsl:1: an include line must read #include \"NAME\""},
+        {"#include \"\"\n", "f_fixture.frag.glsl:1: an include line must read #include \"NAME\""},
     };
     for (const auto& c : cases) {
         std::string out, error;
-        EXPECT_FALSE(effect_assemble("f_fixture.cpp", c.text, pieces, out, error)) << c.text;
+        EXPECT_FALSE(effect_assemble("f_fixture.frag.glsl", c.text, pieces, out, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
 }

@@ -1,11 +1,15 @@
-// The closing scene's clock, fades, titles, tremor and shards, checked without a GL context.
+// The closing scene's clock, fades, titles, tremor and shards, and the records its objects are
+// drawn from, checked without a GL context.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "base/random15.h"
 #include "geometry/debris.h"
+#include "base/helicopter_layout.h"
 #include "geometry/recorded_path.h"
+#include "record_checks.h"
+#include "scenes/helicopter.h"
 #include "scenes/part_end.h"
 #include "scenes/scene_table.h"
 #include "sequence/dispatcher.h"
@@ -185,7 +189,7 @@ TEST(end_scene, shards_at_the_broken_end_are_gone_and_the_rest_only_loosen) {
         {-2.39, 0.0, 1.0, 20.0, false}, {-1.5, 0.5, 1.0, 31.9, false}, {-4.2, 0.0, 0.0, 31.9, true},
     };
     for (const shed_case& c : cases) {
-        const double u = end_shed_param(c.x, c.r1, c.r2, c.t);
+        const double u = helicopter_shard_param(c.x, c.r1, c.r2, c.t, end_shards_release);
         if (c.far)
             EXPECT_GT(u, 3900.0) << c.x;
         else
@@ -196,7 +200,7 @@ TEST(end_scene, shards_at_the_broken_end_are_gone_and_the_rest_only_loosen) {
     // and is not drawn; posed at 9.7 it is still at its place and drawn.
     random15_seed(1);
     mesh m = shard_row(3, -3, 1.5f);
-    end_shed_setup(m);
+    helicopter_shards_launch(m);
     ASSERT_EQ(m.pieces.size(), 3u);
     for (debris_piece& piece : m.pieces) {
         ASSERT_EQ(piece.position_track.points.size(), 130u);
@@ -277,6 +281,88 @@ TEST(end_scene, road_path_runs_a_thousand_points_along_z) {
     EXPECT_EQ(path.points.back().z, 1000.0f);
     EXPECT_EQ(path.points.back().x, 0.0f);
     EXPECT_EQ(path.points.back().y, 0.0f);
+}
+
+// The body and the tail rotor come from the damaged model, the main rotor from the rotor model;
+// the tail rotor turns about the hub the helicopter layout names.
+TEST(end_records, each_helicopter_part_comes_from_its_model_and_turns_about_its_hub) {
+    mesh crash, rotor;
+    const struct {
+        int k;
+        const mesh* source;
+        int group;
+        int translations;
+    } cases[] = {{0, &crash, 0, 0}, {1, &rotor, 0, 0}, {2, &crash, 2, 2}};
+    for (const auto& c : cases) {
+        const object_record r = end_helicopter_record(12, c.k, crash, rotor);
+        EXPECT_EQ(r.part().shape.source, c.source) << c.k;
+        EXPECT_EQ(r.part().shape.group, c.group) << c.k;
+        EXPECT_EQ(record_checks::steps_of(r.part(), transform_step::kind::translate), c.translations) << c.k;
+    }
+    const object_record tail = end_helicopter_record(12, 2, crash, rotor);
+    const transform_list& m = tail.part().transform;
+    ASSERT_EQ(m.count, 8);
+    EXPECT_EQ(m.steps[5].a, float(helicopter_layout::tail_hub_x));
+    EXPECT_EQ(m.steps[5].b, float(helicopter_layout::tail_hub_y));
+    EXPECT_EQ(m.steps[5].c, float(helicopter_layout::tail_hub_z));
+    EXPECT_EQ(m.steps[7].a, -m.steps[5].a);
+    EXPECT_EQ(m.steps[7].b, -m.steps[5].b);
+    EXPECT_EQ(m.steps[7].c, -m.steps[5].c);
+}
+
+// The shed shards' record holds exactly the shards within reach, posed the same whatever the
+// generator held; the gathering shards are all drawn, each in its own glow colour.
+TEST(end_records, shard_records_hold_the_drawn_shards_in_their_colours) {
+    random15_seed(1);
+    mesh row = shard_row(8, -4.5f, 1.5f);
+    helicopter_shards_launch(row);
+    std::vector<shard_draw> first, second;
+    for (double t : {0.0, 10.0, 31.9}) {
+        random15_seed(3);
+        end_shed_shards_record(t, row, first);
+        size_t drawn = 0;
+        for (const debris_piece& p : row.pieces) drawn += end_shard_drawn(p);
+        EXPECT_EQ(first.size(), drawn) << "t = " << t;
+        random15_seed(99);
+        end_shed_shards_record(t, row, second);
+        ASSERT_EQ(first.size(), second.size());
+        for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].piece, second[i].piece);
+    }
+    EXPECT_LT(first.size(), row.pieces.size()) << "the shards at the broken end are gone";
+
+    random15_seed(1);
+    mesh emblem = shard_row(4, -14, 2);
+    end_gather_setup(emblem);
+    std::vector<shard_draw> shards;
+    const object_record r = end_gathering_shards_record(20, emblem, shards);
+    ASSERT_EQ(shards.size(), emblem.pieces.size());
+    for (const shard_draw& s : shards) {
+        const vec3 c = end_gather_colour(end_gather_home(*s.piece));
+        EXPECT_TRUE(s.coloured);
+        EXPECT_EQ(s.r, c.x);
+        EXPECT_EQ(s.g, c.y);
+        EXPECT_EQ(s.b, c.z);
+    }
+    EXPECT_EQ(r.cull, culling::back);
+}
+
+// A title is drawn only while its level is above 0; both overlap for a moment; a window without
+// a size shows none. Each is H/W half-widths wide: H pixels.
+TEST(end_records, titles_are_drawn_while_shown) {
+    const struct {
+        double t;
+        int width, height;
+        size_t count;
+    } cases[] = {{2.9, 640, 360, 0}, {5, 640, 360, 1}, {7.4, 640, 360, 2}, {10, 640, 360, 1},
+                 {12.5, 640, 360, 0}, {5, 0, 360, 0}, {5, 640, 0, 0}};
+    for (const auto& c : cases) {
+        const std::vector<sprite_record> titles = end_title_sprites(c.t, c.width, c.height);
+        EXPECT_EQ(titles.size(), c.count) << "t = " << c.t;
+        for (const sprite_record& s : titles) {
+            EXPECT_DOUBLE_EQ(s.width, double(c.height) / c.width);
+            EXPECT_EQ(s.view, sprite_view::screen);
+        }
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
-// The motorcycle ride's timing, camera shots, tremor, road and bike pose, checked without a GL
-// context.
+// The motorcycle ride's timing, camera shots, tremor, road and bike pose, and the records its
+// objects are drawn from, checked without a GL context.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "base/random15.h"
 #include "geometry/recorded_path.h"
-#include "render/text_billboard.h"
+#include "record_checks.h"
 #include "scenes/part_motor.h"
 
 namespace {
@@ -268,6 +270,100 @@ TEST(motor_scene, picture_fades_in_over_two_seconds) {
     EXPECT_EQ(motor_fade(-33), 1.0);
     EXPECT_DOUBLE_EQ(motor_bend_alpha(-30), 0.5);
     EXPECT_NEAR(motor_bend_alpha(-27.5), 0.2, 1e-12);
+}
+
+struct motor_objects {
+    mesh room, bike, tower;
+    spline_path road;
+    grey_image_view image;
+    motor_objects() { motor_road_build(road); }
+};
+
+// Each builder reseeds the generator, so an object looks the same whatever drew before it, and
+// neighbouring rooms, reseeded apart, stand differently.
+TEST(motor_records, an_object_is_built_the_same_whatever_the_generator_held) {
+    motor_objects o;
+    const std::function<object_record(double)> builders[] = {
+        [&](double t) { return motor_room_a_record(t, 7, o.room); },
+        [&](double t) { return motor_room_b_record(t, 7, o.room); },
+        [&](double t) { return motor_room_c_record(t, 7, o.room); },
+        [&](double t) { return motor_road_record(t, o.road); },
+        [&](double t) { return motor_terrain_record(t, o.image); },
+        [&](double t) { return motor_bike_record(t, o.road, o.bike); },
+        [&](double t) { return motor_tower_record(t, o.tower); },
+    };
+    for (double t : {-30.0, -6.0, 0.0, 10.0, 20.0})
+        for (size_t k = 0; k < std::size(builders); ++k) {
+            random15_seed(1);
+            const object_record first = builders[k](t);
+            random15_seed(77);
+            for (int i = 0; i < 5; ++i) random15();
+            EXPECT_TRUE(record_checks::same_record(first, builders[k](t))) << "builder " << k << " t = " << t;
+        }
+    for (double t : {-6.0, 10.0}) {
+        EXPECT_FALSE(record_checks::same_record(motor_room_a_record(t, 7, o.room), motor_room_a_record(t, 8, o.room)));
+        EXPECT_FALSE(record_checks::same_record(motor_room_c_record(t, 7, o.room), motor_room_c_record(t, 8, o.room)));
+    }
+}
+
+TEST(motor_records, row_c_leaves_out_every_fifth_room) {
+    const struct {
+        int j;
+        bool drawn;
+    } cases[] = {{-5, false}, {-4, true}, {0, false}, {4, true}, {5, false}, {9, true}, {10, false}, {11, true}};
+    for (const auto& c : cases) EXPECT_EQ(motor_room_c_drawn(c.j), c.drawn) << "j = " << c.j;
+}
+
+// The terrain stands unturned until 9, turned round further on afterwards, moved back along z
+// while the camera passes it early (9 to 14).
+TEST(motor_records, terrain_changes_placement_at_9_and_moves_back_until_14) {
+    motor_objects o;
+    const struct {
+        double t;
+        bool first, second;
+        int second_translations;
+    } cases[] = {{-8, true, false, 1}, {8.99, true, false, 1}, {9, false, true, 2}, {13.99, false, true, 2},
+                 {14, false, true, 1}, {28, false, true, 1}};
+    for (const auto& c : cases) {
+        const object_record r = motor_terrain_record(c.t, o.image);
+        ASSERT_EQ(r.part_count, 2);
+        EXPECT_EQ(r.parts[0].shape.kind == shape_kind::height_field, c.first) << "t = " << c.t;
+        EXPECT_EQ(r.parts[1].shape.kind == shape_kind::height_field, c.second) << "t = " << c.t;
+        EXPECT_EQ(record_checks::steps_of(r.parts[1], transform_step::kind::translate), c.second_translations)
+            << "t = " << c.t;
+        EXPECT_EQ(record_checks::param_value(r.parts[1].params, "doit"), 1);
+    }
+}
+
+// The rider sways and rears up (two more translations, one more turn) before -2, and rocks
+// from side to side (one more turn) after 0.
+TEST(motor_records, bike_wheelie_before_minus_2_and_rocking_after_0) {
+    motor_objects o;
+    const struct {
+        double t;
+        int translations, rotations;
+    } cases[] = {{-9, 5, 3}, {-2.01, 5, 3}, {-2, 3, 2}, {0, 3, 2}, {0.01, 3, 3}, {20, 3, 3}};
+    for (const auto& c : cases) {
+        const object_record r = motor_bike_record(c.t, o.road, o.bike);
+        EXPECT_EQ(record_checks::steps_of(r.parts[0], transform_step::kind::translate), c.translations) << c.t;
+        EXPECT_EQ(record_checks::steps_of(r.parts[0], transform_step::kind::rotate), c.rotations) << c.t;
+    }
+}
+
+// Over the whole scene every record fits its lists (an overflowing one would not be drawn).
+TEST(motor_records, no_record_outgrows_its_lists_over_the_scene) {
+    motor_objects o;
+    for (double t = motor_start_time; t < motor_end_time; t += 0.25) {
+        const int n = motor_room_base(t, motor_cam_base_x(t));
+        for (int j = n - 5; j < n + 5; ++j)
+            for (const object_record& r :
+                 {motor_room_a_record(t, j, o.room), motor_room_b_record(t, j, o.room), motor_room_c_record(t, j, o.room)})
+                ASSERT_FALSE(record_checks::overflowed(r)) << r.name << " t = " << t;
+        for (const object_record& r : {motor_road_record(t, o.road), motor_terrain_record(t, o.image),
+                                       motor_bike_record(t, o.road, o.bike), motor_tower_record(t, o.tower),
+                                       motor_sparks_record(t, o.road)})
+            ASSERT_FALSE(record_checks::overflowed(r)) << r.name << " t = " << t;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The train on the bridge: its shots and their clocks, the tremor, the wagons' timeline and
-// motion, the switches of the bridge, fire band and fans, the paths, and the hand-over at 65,
-// checked without a GL context.
+// motion, the switches of the bridge, fire band and fans, the paths, the hand-over at 65 and the
+// records its objects are drawn from, checked without a GL context.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "base/rail_layout.h"
+#include "base/random15.h"
 #include "geometry/recorded_path.h"
+#include "record_checks.h"
 #include "scenes/part_rail.h"
 #include "sequence/parts.h"
 
@@ -350,6 +353,111 @@ TEST(rail_scene, hands_over_to_the_boat_scene_at_65_with_the_overshoot) {
     // The show time is the running time plus 180, carry left out.
     EXPECT_NEAR(fs.sequence_time, 64.98 + 0.025 + 180, 1e-9);
     scene_carry = 0;
+}
+
+// The whole train is one mesh before 24; afterwards each wagon comes from its own list. A
+// derailed wagon jumps 88 along the track; while the wreck settles the wagons jolt and the
+// tender does not.
+TEST(rail_records, wagons_and_tender_on_the_track) {
+    mesh train, boat;
+    EXPECT_EQ(rail_wagon_record(10, 0, 1, train).part().shape.kind, shape_kind::mesh);
+    for (int d = 0; d < 3; ++d) {
+        const object_record r = rail_wagon_record(40, d, 3, train);
+        EXPECT_EQ(r.part().shape.kind, shape_kind::list);
+        EXPECT_EQ(r.part().shape.list, part_rail::wagon_list_base + d);
+    }
+    const object_record derailed = rail_wagon_record(50, 0, 3, train);
+    EXPECT_EQ(derailed.part().transform.steps[1].c, 88);
+    // Settling (after the tender's tumble): the wagon rolls and jolts, the tender only rolls.
+    const object_record wagon = rail_wagon_record(63, 0, 3, train), tender = rail_tender_record(63, boat);
+    const int wagon_turns = record_checks::steps_of(wagon.part(), transform_step::kind::rotate);
+    const int tender_turns = record_checks::steps_of(tender.part(), transform_step::kind::rotate);
+    EXPECT_EQ(wagon_turns, tender_turns + 1);
+}
+
+// The fire band's fire is put out again for the fans that follow with the same effect; the
+// second fan stands flat from 58 (only its second ribbon, in the second style); the third draws
+// only its turned ribbon.
+TEST(rail_records, fans_and_fire_band_leave_the_effect_as_the_next_needs_it) {
+    spline_path rail, fan;
+    const object_record band = rail_fire_band_record(45, 100, rail);
+    EXPECT_EQ(record_checks::param_value(band.params_after, "fireplacealpha"), 0);
+    EXPECT_GT(record_checks::param_value(band.part().params, "fireplacealpha"), 0);
+    const struct {
+        double t;
+        bool first_drawn;
+        double second_style;
+    } cases[] = {{30, true, NAN}, {57.9, true, NAN}, {58, false, 1}, {62, false, 1}};
+    for (const auto& c : cases) {
+        const object_record r = rail_second_fan_record(c.t, fan);
+        ASSERT_EQ(r.part_count, 2);
+        EXPECT_EQ(r.parts[0].shape.kind == shape_kind::ribbon, c.first_drawn) << "t = " << c.t;
+        const double style = record_checks::param_value(r.parts[1].params, "style");
+        EXPECT_TRUE(std::isnan(c.second_style) ? std::isnan(style) : style == c.second_style) << "t = " << c.t;
+    }
+    const object_record third = rail_third_fan_record(fan);
+    EXPECT_EQ(third.parts[0].shape.kind, shape_kind::none);
+    EXPECT_EQ(third.parts[1].shape.kind, shape_kind::ribbon);
+}
+
+// The first fan tumbles from 24 on two draws per ribbon, drawn on from the seed draw() sets:
+// the same every frame, each ribbon its own.
+TEST(rail_records, first_fan_tumbles_from_24_the_same_every_frame) {
+    spline_path fan;
+    auto ribbons = [&](double t) {
+        random15_seed(4234u);
+        std::vector<object_record> out;
+        for (int k = 0; k < 4; ++k) out.push_back(rail_first_fan_record(t, k, fan));
+        return out;
+    };
+    const std::vector<object_record> a = ribbons(26), b = ribbons(26);
+    for (size_t k = 0; k < a.size(); ++k) EXPECT_TRUE(record_checks::same_record(a[k], b[k]));
+    EXPECT_EQ(record_checks::steps_of(a[0].part(), transform_step::kind::rotate), 1);
+    EXPECT_NE(a[0].part().transform.steps[a[0].part().transform.count - 1].d,
+              a[1].part().transform.steps[a[1].part().transform.count - 1].d);
+    EXPECT_EQ(record_checks::steps_of(ribbons(23)[0].part(), transform_step::kind::rotate), 0);
+}
+
+// Every connecting rod of the running gear rides a crank throw of the rail layout: at the
+// layout's radius from the shaft, at its spacing along it.
+TEST(rail_records, rods_ride_the_layouts_crank_throws) {
+    mesh cylinders;
+    std::vector<object_record> gear;
+    for (double t : {12.0, 17.3, 23.9}) {
+        rail_running_gear_records(t, 0, cylinders, gear);
+        int rods = 0;
+        for (const object_record& r : gear) {
+            const object_shape& shape = r.part().shape;
+            if (shape.kind != shape_kind::list || shape.list != part_rail::gear_list_base + 3) continue;
+            const transform_step& at = r.part().transform.steps[0];
+            EXPECT_NEAR(std::hypot(at.a - 1386.6, at.b + 67.2775), rail_layout::crank_radius, 1e-3);
+            ++rods;
+        }
+        EXPECT_EQ(rods, rail_layout::crank_last_throw - rail_layout::crank_first_throw + 1);
+    }
+}
+
+TEST(rail_records, no_record_outgrows_its_lists_over_the_scene) {
+    mesh m;
+    spline_path path;
+    std::vector<object_record> gear;
+    std::vector<coloured_vertex> lines;
+    for (double t = 0; t < rail_end_time; t += 0.25) {
+        const rail_lead lead = rail_lead_at(t);
+        std::vector<object_record> records = {
+            rail_wagon_record(t, 0, rail_wagon_draws(t) == 1 ? 1 : 3, m), rail_tender_record(t, m),
+            rail_bridge_record(t, path),    rail_fire_band_record(t, lead.z, path),
+            rail_first_fan_record(t, 2, path), rail_second_fan_record(t, path),
+            rail_third_fan_record(path),    rail_hand_record(t, 0, m),
+            rail_hand_record(t, 1, m),      rail_head_record(t, m),
+            rail_streaks_record(t, lead, lines), rail_sparks_record(t, lead, lines)};
+        for (int d = 0; d < 2; ++d) {
+            rail_running_gear_records(t, d, m, gear);
+            records.insert(records.end(), gear.begin(), gear.end());
+        }
+        for (const object_record& r : records) ASSERT_FALSE(record_checks::overflowed(r)) << r.name << " t = " << t;
+        ASSERT_FALSE(rail_front_light_sprite(t, lead).place.full);
+    }
 }
 
 }  // namespace

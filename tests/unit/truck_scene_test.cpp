@@ -1,13 +1,19 @@
 // The truck scene's clock with its replays, camera shots, tremor, headlight flicker, the blocks
-// it draws over time, the honeycomb layout and the crash, checked without a GL context.
+// it draws over time, the honeycomb layout, the crash and the records its objects are drawn
+// from, checked without a GL context.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 #include <vector>
 
+#include "base/rail_layout.h"
+#include "base/random15.h"
+#include "base/truck_layout.h"
+#include "geometry/debris.h"
 #include "geometry/recorded_path.h"
 #include "geometry/spline_path.h"
+#include "record_checks.h"
 #include "scenes/part_truck.h"
 
 namespace {
@@ -104,7 +110,7 @@ TEST(truck_scene, shots_follow_the_camera_clock_not_the_local_time) {
     EXPECT_GT(distance(second, third), 10);
     EXPECT_GT(distance(first, third), 10);
     // Each looks at the crossing.
-    for (const truck_shot* s : {&first, &second, &third}) EXPECT_NEAR(s->target[0], truck_crossing_x, 10);
+    for (const truck_shot* s : {&first, &second, &third}) EXPECT_NEAR(s->target[0], rail_layout::track_x, 10);
 }
 
 // A recorded path of n samples (i, 2i, 0) with first values 0.1 i, built without a file.
@@ -291,7 +297,7 @@ TEST(truck_scene, truck_brakes_to_the_end_of_the_road_where_the_train_crosses) {
     for (double t : {60.0, 61.6, 63.0}) {
         vec3 p = vec3_make(0, 0, 0);
         spline_eval(road, float(truck_road_param(t)), p);
-        EXPECT_NEAR(p.x - 180 + truck_impact_x, truck_crossing_x, 0.5) << "t = " << t;
+        EXPECT_NEAR(p.x - 180 + truck_layout::impact_x, rail_layout::track_x, 0.5) << "t = " << t;
     }
     // The bridge crosses the road square; the middle fan path is straight, the outer ones
     // bend away to opposite sides.
@@ -312,8 +318,9 @@ TEST(truck_scene, truck_brakes_to_the_end_of_the_road_where_the_train_crosses) {
 }
 
 TEST(truck_scene, shards_near_the_impact_fly_and_glow_only_after_it) {
-    const vec3 near_impact = vec3_make(truck_impact_x, truck_impact_y + 1, truck_impact_z);
-    const vec3 far_away = vec3_make(truck_impact_x + 4.3f, truck_impact_y, truck_impact_z);
+    using namespace truck_layout;
+    const vec3 near_impact = vec3_make(float(impact_x), float(impact_y + 1), float(impact_z));
+    const vec3 far_away = vec3_make(float(impact_x + 4.3), float(impact_y), float(impact_z));
     struct param_case {
         vec3 centre;
         double r, t, param;
@@ -338,6 +345,148 @@ TEST(truck_scene, shards_near_the_impact_fly_and_glow_only_after_it) {
     EXPECT_EQ(truck_shard_grey(3.6, 63), 0.3);
     EXPECT_GT(truck_shard_grey(1, 62.4), 1.0);
     EXPECT_GT(truck_shard_grey(1, 62.4), truck_shard_grey(1, 61.8));
+}
+
+struct truck_paths {
+    spline_path road, rail, fan[5];
+    truck_paths() { truck_paths_build(road, rail, fan); }
+};
+
+// The road, bridge and fan switch to the bridge effect from 28; the road is left out while the
+// camera flies under it; the fan rises 10 into place over its first second and is drawn a
+// second time turned by 188 degrees.
+TEST(truck_records, road_bridge_and_fan_by_time) {
+    truck_paths p;
+    const struct {
+        double t;
+        int effect;
+        bool road_drawn;
+    } cases[] = {{0, part_truck::fx_road, true},         {28, part_truck::fx_road, true},
+                 {28.01, part_truck::fx_bridge_road, true}, {36.5, part_truck::fx_bridge_road, false},
+                 {40, part_truck::fx_bridge_road, true},    {44, part_truck::fx_bridge_road, false}};
+    for (const auto& c : cases) {
+        const truck_blocks blocks = truck_blocks_at(c.t, c.t);
+        const object_record road = truck_road_record(c.t, blocks, p.road);
+        EXPECT_EQ(road.effect, c.effect) << "t = " << c.t;
+        EXPECT_EQ(road.part().shape.kind == shape_kind::ribbon, c.road_drawn) << "t = " << c.t;
+        EXPECT_EQ(truck_bridge_record(c.t, blocks, p.rail).effect, c.effect) << "t = " << c.t;
+    }
+    for (double t : {50.4, 50.9, 51.4, 60.0}) {
+        const object_record fan = truck_fan_record(t, truck_blocks_at(t, t), p.fan[1]);
+        ASSERT_EQ(fan.part_count, 2);
+        EXPECT_FLOAT_EQ(fan.parts[0].transform.steps[0].b, float(-10 * (1 - clamp01(t - 50.4)) - 19.66));
+        EXPECT_EQ(fan.parts[1].transform.steps[0].op, transform_step::kind::rotate);
+        EXPECT_EQ(fan.parts[1].transform.steps[0].a, 188);
+    }
+}
+
+// The fan draws on from the bridge's reseed, so the bridge and its fan are built the same
+// whatever the generator held.
+TEST(truck_records, the_bridge_and_its_fan_are_the_same_whatever_the_generator_held) {
+    truck_paths p;
+    const double t = 55;
+    const truck_blocks blocks = truck_blocks_at(t, t);
+    auto build = [&](uint32_t before) {
+        random15_seed(before);
+        random15();
+        return std::vector<object_record>{truck_bridge_record(t, blocks, p.rail), truck_fan_record(t, blocks, p.fan[1]),
+                                          truck_fan_record(t, blocks, p.fan[3])};
+    };
+    const std::vector<object_record> a = build(1), b = build(4242);
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(record_checks::same_record(a[i], b[i])) << i;
+}
+
+TEST(truck_records, temples_and_tumbling_cells_by_time) {
+    const struct {
+        double t;
+        size_t row, near;
+        int pairs;
+    } cases[] = {{-2, 4, 0, 8}, {0, 4, 2, 8}, {16.9, 4, 2, 8}, {17, 4, 0, 8},
+                 {28.01, 2, 0, 8}, {35.9, 2, 0, 8}, {36, 0, 0, 20}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(truck_row_temples(c.t).size(), c.row) << "t = " << c.t;
+        EXPECT_EQ(truck_near_temples(c.t).size(), c.near) << "t = " << c.t;
+        EXPECT_EQ(truck_piece_pairs(c.t), c.pairs) << "t = " << c.t;
+    }
+    // The near temples turn as the camera passes: at 1 the second moves, at 5 both turn.
+    const struct {
+        double t;
+        float x1, turn0, turn1;
+    } near_cases[] = {{0.5, -30, 270, 270}, {1, 20, 270, 270}, {5.01, 20, 150, 230}};
+    for (const auto& c : near_cases) {
+        const std::vector<truck_temple> near = truck_near_temples(c.t);
+        ASSERT_EQ(near.size(), 2u);
+        EXPECT_EQ(near[1].x, c.x1);
+        EXPECT_EQ(near[0].turn, c.turn0);
+        EXPECT_EQ(near[1].turn, c.turn1);
+    }
+}
+
+// The burst stretch draws every shard, one batch each, in the grey its distance from the impact
+// gives it; the dust's four passes draw the same 450 points, the later two bigger.
+TEST(truck_records, wreck_shards_glow_by_their_distance_and_the_dust_repeats) {
+    truck_paths p;
+    mesh wreck;
+    for (int i = 0; i < 6; ++i) {
+        const float x = -16 + 0.8f * i;
+        wreck.groups.push_back(face_group{quad_face{vec3_make(x, 3, -1.3f), vec3_make(x + 0.3f, 3, -1.3f),
+                                                    vec3_make(x, 3.3f, -1.3f), vec3_make(x, 3.3f, -1.3f)},
+                                          quad_face{vec3_make(x, 3, -1.3f), vec3_make(x, 3, -1.0f),
+                                                    vec3_make(x + 0.3f, 3, -1.3f), vec3_make(x + 0.3f, 3, -1.3f)}});
+    }
+    wreck.groups.push_back(face_group{});
+    random15_seed(4234234u);
+    debris_build(wreck, 1.0);
+    truck_shards_launch(wreck);
+    debris_bake(wreck, 8, 20);
+    std::vector<shard_draw> shards;
+    const double t = 62;
+    const object_record r = truck_wreck_record(t, p.road, wreck, shards);
+    ASSERT_EQ(shards.size(), wreck.pieces.size());
+    EXPECT_TRUE(r.part().shape.batch_per_shard);
+    using namespace truck_layout;
+    const vec3 impact = vec3_make(float(impact_x), float(impact_y), float(impact_z));
+    for (const shard_draw& s : shards) {
+        const float grey = float(truck_shard_grey(vec_length(s.piece->position - impact), t));
+        EXPECT_EQ(s.r, grey);
+        EXPECT_EQ(s.g, grey);
+    }
+
+    std::vector<coloured_vertex> first, pass;
+    const float sizes[4] = {2, 2, 3, 3};
+    for (int k = 0; k < 4; ++k) {
+        const object_record dust = truck_spray_record(64, k, k == 0 ? first : pass);
+        EXPECT_EQ(dust.point_size, sizes[k]);
+        if (k == 0) continue;
+        ASSERT_EQ(pass.size(), first.size());
+        for (size_t i = 0; i < pass.size(); ++i) EXPECT_EQ(pass[i].z, first[i].z);
+    }
+    EXPECT_EQ(first.size(), 450u);
+}
+
+TEST(truck_records, no_record_outgrows_its_lists_over_the_scene) {
+    truck_paths p;
+    mesh m;
+    std::vector<shard_draw> shards;
+    std::vector<coloured_vertex> points;
+    for (double t = truck_start_time; t < truck_end_time; t += 0.25) {
+        const truck_blocks blocks = truck_blocks_at(t, t);
+        std::vector<object_record> records = {
+            truck_road_record(t, blocks, p.road),       truck_bridge_record(t, blocks, p.rail),
+            truck_fan_record(t, blocks, p.fan[1]),      truck_bike_record(t, p.road, m),
+            truck_whole_record(t, p.road, m),           truck_half_record(t, 0, p.road, m),
+            truck_wreck_record(t, p.road, m, shards),   truck_train_record(t, 1, m, m),
+            truck_lights_record(t, p.road, m),          truck_honeycomb_use(1, 1),
+            truck_pieces_use(),                         truck_piece_record(t, 3, 0, m),
+            truck_sign_record(m),                       truck_temples_use(),
+            truck_sparks_record(t, p.road),             truck_spray_record(t, 2, points)};
+        std::vector<truck_column> columns;
+        truck_honeycomb_columns(t, truck_honeycomb_base(t, truck_cam_base_x(t)), columns);
+        for (const truck_column& c : columns) records.push_back(truck_column_record(c, m));
+        for (const object_record& r : records) ASSERT_FALSE(record_checks::overflowed(r)) << r.name << " t = " << t;
+        for (const sprite_record& s : truck_headlight_sprites(t, p.road)) ASSERT_FALSE(s.place.full);
+        ASSERT_FALSE(truck_flare_sprite(t).place.full);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// The opening scene's timing, camera and shard-wave formulas, checked without a GL context.
+// The opening scene's timing, camera and shard-wave formulas and the records its objects are
+// drawn from, checked without a GL context.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "base/random15.h"
 #include "geometry/recorded_path.h"
+#include "record_checks.h"
 #include "scenes/part_video.h"
 
 namespace {
@@ -198,6 +201,55 @@ TEST(video_values, shader_and_fade_values_over_the_scene) {
     EXPECT_NEAR(video_final_alpha(0), 0.65, 1e-12);
     EXPECT_NEAR(video_final_alpha(10), 0.15, 1e-12);
     EXPECT_GT(video_final_alpha(38.9), 0.9);
+}
+
+// The tile field draws on from the seed its effect's record sets: the same every frame, whatever
+// the generator held before.
+TEST(video_records, the_tile_field_is_the_same_whatever_the_generator_held) {
+    mesh hex;
+    auto field = [&](double t, uint32_t before) {
+        random15_seed(before);
+        random15();
+        video_tiles_use(t);
+        std::vector<object_record> out;
+        for (int a = -20; a <= 19; ++a)
+            for (int b = -9; b <= 11; ++b) out.push_back(video_tile_record(t, a, b, hex));
+        return out;
+    };
+    for (double t : {1.0, 15.0, 33.0}) {
+        const std::vector<object_record> a = field(t, 3), b = field(t, 30303);
+        ASSERT_EQ(a.size(), 840u);
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(record_checks::same_record(a[i], b[i])) << i;
+    }
+}
+
+TEST(video_records, rooms_and_sky_by_time) {
+    const struct {
+        double t;
+        int rooms;
+        size_t sprites;  // the glow, its three clouds until 12, the sun from 12 until it has faded at 27
+    } cases[] = {{0, 4, 4}, {10.99, 4, 4}, {11, 3, 4}, {11.99, 3, 4}, {12, 3, 1}, {12.5, 3, 2},
+                 {26.5, 3, 2}, {27, 3, 1}, {29.9, 3, 1}, {30, 3, 0}};
+    mesh room;
+    for (const auto& c : cases) {
+        EXPECT_EQ(video_room_count(c.t), c.rooms) << "t = " << c.t;
+        EXPECT_EQ(video_sky_sprites(c.t).size(), c.sprites) << "t = " << c.t;
+    }
+    // The rooms' band follows their own clock: the first room sets it for all four.
+    EXPECT_EQ(record_checks::param_value(video_room_record(5, 0, room).params, "ttime"), video_room_ttime(5));
+    EXPECT_EQ(video_room_record(5, 1, room).params.count, 0);
+}
+
+TEST(video_records, no_record_outgrows_its_lists_over_the_scene) {
+    mesh m;
+    std::vector<shard_draw> shards;
+    for (double t = 0; t < video_end_time; t += 0.25) {
+        std::vector<object_record> records = {video_tiles_use(t), video_tile_record(t, -20, 11, m),
+                                              video_wall_record(t, m), video_shards_record(t, m, shards)};
+        for (int i = 0; i < video_room_count(t); ++i) records.push_back(video_room_record(t, i, m));
+        for (const object_record& r : records) ASSERT_FALSE(record_checks::overflowed(r)) << r.name << " t = " << t;
+        for (const sprite_record& s : video_sky_sprites(t)) ASSERT_FALSE(s.place.full);
+    }
 }
 
 }  // namespace

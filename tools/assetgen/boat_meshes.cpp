@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/boat_layout.h"
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/obj_writer.h"
@@ -82,13 +83,15 @@ std::vector<obj_object> motor_boat() {
 }
 
 // Tile frame (hex.obj): units scene units, y up with the top face at y = 0, the corners on the
-// x axis at radius 1. The boat scene lays the tiles in rows 1.7 apart along x and 1.9 apart
-// along z (odd rows shifted by 1), so this hexagon (1.73 across the flats) leaves a gap of
-// about 0.2 to each neighbour; it is 1.2 deep, so raised rows show their sides.
+// x axis at the tile radius. The boat scene lays the tiles in rows 1.7 apart along x and 1.9
+// apart along z (odd rows shifted by 1; base/boat_layout.h), so this hexagon (1.73 across the
+// flats) leaves a gap of about 0.2 to each neighbour; it is 1.2 deep, so raised rows show their
+// sides.
 std::vector<obj_object> field_tile() {
+    using namespace boat_layout;
     builder b;
     b.obj.name = "tile";
-    b.lathe(frame{}, {{0, -1.2}, {1.0, -1.2}, {1.0, -0.12}, {0.86, 0}, {0, 0}}, 6);
+    b.lathe(frame{}, {{0, -tile_depth}, {tile_radius, -tile_depth}, {tile_radius, -0.12}, {0.86, 0}, {0, 0}}, 6);
     return {b.obj};
 }
 

@@ -5,14 +5,14 @@
 // Frame: world units of the scene, which draws the city, the water and the shards without a
 // transformation; +y up, the water surface at y = 0, the towers standing on plinths that reach
 // below it. The layout is fixed around the places the scene uses:
-// - the helicopter is parked with its origin (its skids) on the helipad roof at
-//   (129, 268.6, -73), and the camera circles that roof from 7 to 16 units above it;
+// - the helicopter is parked with its origin (its skids) on the helipad roof
+//   (base/city_layout.h), and the camera circles that roof from 7 to 16 units above it;
 // - the tablets stand, origin at their base, on roofs at the five points the scene translates
-//   them to; each of those towers is built with its roof exactly there;
+//   them to (base/city_layout.h); each of those towers is built with its roof exactly there;
 // - the helicopter flies low along x = -10 (y about 97 to 105, orbited by the camera at 6
 //   units), so a canal runs the length of the city there;
 // - it dives along x = -96 from (z -658, y 150) into the tower around the impact point
-//   (-121, 109.1, -404.32), so the towers under that path stay low; the block that collapses is
+//   (base/city_layout.h), so the towers under that path stay low; the block that collapses is
 //   that tower and every tower within 140 units of it west of the canal;
 // - the views of the collapse look from (106..157, 126..105, -587..-510), from a low orbit at
 //   y = 45 around (26, 150), from a wide orbit of radius 490 and from x = 276, so the towers
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "base/city_layout.h"
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/obj_writer.h"
@@ -35,7 +36,7 @@ namespace {
 
 constexpr double base_y = -8;   // the plinths start below the water
 constexpr double plinth_y = 2.5;
-const v3 impact{-121, 109.1, -404.32};
+const v3 impact{city_layout::impact_x, city_layout::impact_y, city_layout::impact_z};
 constexpr double block_radius = 140;
 
 enum class tower_style { slab, octagon, twist, plain };
@@ -53,14 +54,19 @@ struct tower {
 
 // Towers the scene stands things on, and the one the helicopter hits.
 std::vector<tower> special_towers() {
+    using namespace city_layout;
+    auto tablet_tower = [](int i, double half, tower_style style) {
+        const tablet_place& p = tablets[i];
+        return tower{p.x, p.z, half, half, p.y, style, uint32_t(12 + i), true, false, false};
+    };
     return {
-        {129, -73, 19, 19, 268.6, tower_style::slab, 11, true, true, false},       // helipad
-        {104, -106.2, 11, 11, 295.4, tower_style::slab, 12, true, false, false},    // tablet 0
-        {-51, -561, 13, 13, 108.8, tower_style::slab, 13, true, false, false},      // tablet 1
-        {52.8, -484.8, 12, 12, 104.4, tower_style::slab, 14, true, false, false},   // tablet 2
-        {-125, 157, 13, 13, 266, tower_style::octagon, 15, true, false, false},     // tablet 3
-        {140.2, 12.6, 12, 12, 162.4, tower_style::slab, 16, true, false, false},    // tablet 4
-        {-121, -404, 30, 26, 205, tower_style::plain, 17, false, false, true},      // the impact
+        {helipad_x, helipad_z, 19, 19, helipad_y, tower_style::slab, 11, true, true, false},
+        tablet_tower(0, 11, tower_style::slab),
+        tablet_tower(1, 13, tower_style::slab),
+        tablet_tower(2, 12, tower_style::slab),
+        tablet_tower(3, 13, tower_style::octagon),
+        tablet_tower(4, 12, tower_style::slab),
+        {-121, -404, 30, 26, 205, tower_style::plain, 17, false, false, true},  // around the impact
     };
 }
 
@@ -173,7 +179,7 @@ void roof_add(builder& b, const tower& t, double hx, double hz, gen_rng& rng) {
         // A raised pad ring and the letter H, a few centimetres proud of the roof.
         const frame pad = frame_at(t.x, t.top, t.z);
         for (int k = 0; k < 16; ++k) {
-            const double a0 = 2 * solid_pi * k / 16, a1 = 2 * solid_pi * (k + 1) / 16;
+            const double a0 = 2 * pi * k / 16, a1 = 2 * pi * (k + 1) / 16;
             b.bar(pad.at(7.5 * std::cos(a0), 0.03, 7.5 * std::sin(a0)),
                   pad.at(7.5 * std::cos(a1), 0.03, 7.5 * std::sin(a1)), 0.3, 0.03, {0, 1, 0});
         }
@@ -233,19 +239,19 @@ void octagon_tower_add(builder& b, const tower& t, gen_rng& rng) {
     double y = plinth_y, rr = r;
     while (y < shaft_top - 1) {
         const double y1 = std::min(y + ring_h, shaft_top);
-        b.cylinder_y(f, rr * 0.92, rr * 0.9, y, y1, 8, solid_pi / 8);
-        if (y1 < shaft_top) b.cylinder_y(f, rr, rr, y1 - 0.6, y1 + 0.6, 8, solid_pi / 8);
+        b.cylinder_y(f, rr * 0.92, rr * 0.9, y, y1, 8, pi / 8);
+        if (y1 < shaft_top) b.cylinder_y(f, rr, rr, y1 - 0.6, y1 + 0.6, 8, pi / 8);
         y = y1;
         rr *= 0.985;
     }
-    b.cylinder_y(f, rr, rr, shaft_top - 0.8, shaft_top, 8, solid_pi / 8);
+    b.cylinder_y(f, rr, rr, shaft_top - 0.8, shaft_top, 8, pi / 8);
     if (crown) {
-        b.cylinder_y(f, rr * 0.8, 0.5, shaft_top, t.top, 8, solid_pi / 8);
+        b.cylinder_y(f, rr * 0.8, 0.5, shaft_top, t.top, 8, pi / 8);
         if (rng.unit() < 0.6) b.bar({t.x, t.top - 1, t.z}, {t.x, t.top + rng.range(10, 25), t.z}, 0.3, 0.3);
     } else {
         // A round parapet: the roof itself stays flat at t.top.
         for (int k = 0; k < 8; ++k) {
-            const double a0 = solid_pi / 8 + 2 * solid_pi * k / 8, a1 = a0 + 2 * solid_pi / 8;
+            const double a0 = pi / 8 + 2 * pi * k / 8, a1 = a0 + 2 * pi / 8;
             b.bar({t.x + rr * 0.95 * std::cos(a0), t.top + 0.6, t.z + rr * 0.95 * std::sin(a0)},
                   {t.x + rr * 0.95 * std::cos(a1), t.top + 0.6, t.z + rr * 0.95 * std::sin(a1)}, 0.25,
                   0.6, {0, 1, 0});
@@ -340,7 +346,7 @@ obj_object tablet() {
     auto outline = [](double half, double y0, double shoulder) {
         std::vector<std::pair<double, double>> p = {{-half, y0}, {half, y0}};
         for (int k = 0; k <= 12; ++k) {
-            const double a = solid_pi * k / 12;
+            const double a = pi * k / 12;
             p.push_back({half * std::cos(a), shoulder + half * std::sin(a)});
         }
         return p;

@@ -61,16 +61,16 @@ obj_object gear() {
     constexpr int segments = 60, teeth = 40, spokes = 10;
     constexpr double depth = 1.2;
     for (int k = 0; k < segments; ++k) {
-        const double a0 = 2 * solid_pi * k / segments, a1 = 2 * solid_pi * (k + 1) / segments;
+        const double a0 = 2 * pi * k / segments, a1 = 2 * pi * (k + 1) / segments;
         sector_add(b, 21, 22.6, a0, a1, -depth, depth);  // inner rim
         sector_add(b, 27.9, 29.5, a0, a1, -depth, depth);  // outer rim
     }
     for (int k = 0; k < spokes; ++k) {
-        const double a = 2 * solid_pi * (k + 0.5) / spokes, w = 0.09;
+        const double a = 2 * pi * (k + 0.5) / spokes, w = 0.09;
         sector_add(b, 22.5, 28.0, a - w, a + w, -depth * 0.7, depth * 0.7);
     }
     for (int k = 0; k < teeth; ++k) {
-        const double a = 2 * solid_pi * k / teeth, root = 2 * solid_pi / teeth * 0.28, tip = 2 * solid_pi / teeth * 0.17;
+        const double a = 2 * pi * k / teeth, root = 2 * pi / teeth * 0.28, tip = 2 * pi / teeth * 0.17;
         std::array<v3, 8> c;
         for (int i = 0; i < 8; ++i) {
             const bool outer = i & 1;
@@ -100,7 +100,7 @@ obj_object track_segment() {
         return !hole(i, k);
     };
     auto corner = [&](int i, int k, double r) {
-        return around_z(r, -solid_pi + solid_pi * i / around, length * k / along);
+        return around_z(r, -pi + pi * i / around, length * k / along);
     };
     for (int i = 0; i < around; ++i)
         for (int k = 0; k < along; ++k) {
@@ -139,7 +139,7 @@ obj_object saucer() {
     b.cylinder_x(frame_along_z({0, 2.45, -2.2}), 0.28, 1.4, 10);
     b.box(frame_at(0, 2.45, -1.0), 0.5, 0.35, 0.6);
     for (int k = 0; k < 3; ++k) {
-        const double a = 2 * solid_pi * k / 3 + solid_pi / 2;
+        const double a = 2 * pi * k / 3 + pi / 2;
         const v3 out{std::cos(a), 0, std::sin(a)};
         b.bar(out * 3.1 + v3{0, 2.4, 0}, out * 3.6 + v3{0, 1.2, 0}, 0.1, 0.35, {-out.z, 0, out.x});
     }
@@ -179,7 +179,7 @@ obj_object missile() {
     b.cylinder_y(frame_turn_x({0, y, 1.6}, 90), 0.4, 0.02, 0.0, 1.0, 12);   // nose cone
     b.cylinder_y(frame_turn_x({0, y, -1.6}, 90), 0.3, 0.4, -0.4, 0.0, 12);  // nozzle
     for (int k = 0; k < 4; ++k) {
-        const double a = solid_pi / 4 + solid_pi / 2 * k;
+        const double a = pi / 4 + pi / 2 * k;
         const v3 out{std::cos(a), std::sin(a), 0};
         std::array<v3, 8> c;
         for (int i = 0; i < 8; ++i) {
@@ -200,7 +200,7 @@ obj_object jumper() {
     constexpr double coil_r = 1.2, coil_top = 6.8;
     for (int s = 0; s < turns * per_turn; ++s) {
         auto at = [&](int n) {
-            const double a = 2 * solid_pi * n / per_turn;
+            const double a = 2 * pi * n / per_turn;
             const double y = 0.4 + (coil_top - 0.4) * n / (turns * per_turn);
             return v3{coil_r * std::cos(a), y, coil_r * std::sin(a)};
         };

@@ -7,8 +7,8 @@
 // tail towards +x (the scenes turn the machine 90 degrees about y to fly it along +z, and the
 // damaged nose is the low-x end that sheds its shards first). The main rotor turns about the
 // y axis through the origin; the tail rotor sits on the -z side of the fin and turns about the
-// z axis through its hub (9.07, 2.82, -0.44), where the scenes pivot it. The machine is 14.2
-// long (nose at x = -4.25), the main rotor 11 across at y = 3.42.
+// z axis through its hub, where the scenes pivot it (base/helicopter_layout.h). The machine is
+// 14.2 long from the nose, the main rotor 11 across.
 //
 //   helicopter.obj   groups: 0 tail rotor, 1 main rotor, 2 body
 //   hellicrash2.obj  groups: 0 body with the nose broken open, 1 damaged main rotor, 2 tail rotor
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "base/helicopter_layout.h"
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/obj_writer.h"
@@ -29,14 +30,14 @@
 
 namespace {
 
-const v3 tail_hub{9.07, 2.82, -0.44};
-constexpr double hub_y = 3.42;           // height of the main rotor blades
+const v3 tail_hub{helicopter_layout::tail_hub_x, helicopter_layout::tail_hub_y, helicopter_layout::tail_hub_z};
+constexpr double hub_y = helicopter_layout::rotor_hub_y;  // height of the main rotor blades
 constexpr double rotor_radius = 5.5;
 constexpr double break_x = -1.5;         // the damaged body ends here; the shards cover the rest
 
 // The fuselage cross-sections, nose to tail: cabin, then the boom rising to the tail rotor.
 const std::vector<loft_section> fuselage = {
-    {-4.25, 1.30, 0, 0.10, 0.10}, {-4.10, 1.28, 0, 0.42, 0.48}, {-3.80, 1.32, 0, 0.66, 0.76},
+    {helicopter_layout::nose_x, 1.30, 0, 0.10, 0.10}, {-4.10, 1.28, 0, 0.42, 0.48}, {-3.80, 1.32, 0, 0.66, 0.76},
     {-3.30, 1.40, 0, 0.84, 0.95}, {-2.50, 1.48, 0, 0.94, 1.05}, {-1.50, 1.52, 0, 0.97, 1.08},
     {-0.40, 1.55, 0, 0.96, 1.07}, {0.60, 1.60, 0, 0.90, 1.00},  {1.50, 1.78, 0, 0.66, 0.76},
     {2.30, 2.02, 0, 0.40, 0.46},  {4.50, 2.30, 0, 0.27, 0.30},  {7.00, 2.58, 0, 0.20, 0.22},
@@ -62,7 +63,7 @@ loft_section fuselage_at(double x) {
 // A point of a section's rim, as builder::loft places it (corner i of `sides`), pulled in by
 // `inset` towards the section's centre.
 v3 rim_point(const loft_section& s, int i, double inset = 0) {
-    const double a = 2 * solid_pi * i / fuselage_sides;
+    const double a = 2 * pi * i / fuselage_sides;
     const double c = std::cos(a), sn = std::sin(a);
     const double cy = std::copysign(std::pow(std::fabs(c), 2.0 / fuselage_round), c);
     const double cz = std::copysign(std::pow(std::fabs(sn), 2.0 / fuselage_round), sn);
@@ -133,7 +134,7 @@ void tail_add(builder& b, bool damaged) {
         b.block(c);
     };
     fin({{8.55, 2.75}, {9.45, 2.75}, {9.95, 4.25}, {9.5, 4.3}}, lean);
-    fin({{8.8, 2.75}, {9.4, 2.75}, {9.6, 1.95}, {9.35, 1.9}}, 0);
+    fin({{8.8, 2.75}, {9.4, 2.75}, {helicopter_layout::fin_x, 1.95}, {9.35, 1.9}}, 0);
     b.box(frame_at(tail_hub.x, tail_hub.y, -0.05), 0.2, 0.16, 0.12);
 }
 
@@ -165,7 +166,7 @@ void rotor_hub_add(builder& b) {
 // 2 * half_chord (0.32 for a whole blade).
 void blade_add(builder& b, double deg, const std::vector<std::pair<double, double>>& bend,
                double half_chord = 0.16) {
-    const double a = deg * solid_pi / 180.0;
+    const double a = deg * pi / 180.0;
     const v3 dir{std::cos(a), 0, std::sin(a)}, side{-std::sin(a), 0, std::cos(a)};
     for (size_t k = 0; k + 1 < bend.size(); ++k) {
         const v3 p0 = dir * bend[k].first + v3{0, bend[k].second, 0};
@@ -201,7 +202,7 @@ obj_object tail_rotor(bool broken) {
     b.obj.name = "tail_rotor";
     b.cylinder_y(frame_turn_x(tail_hub, 90), 0.1, 0.1, -0.08, 0.34, 8);  // shaft along -z .. hub
     for (int k = 0; k < 2; ++k) {
-        const double a = (30 + 180 * k) * solid_pi / 180.0;
+        const double a = (30 + 180 * k) * pi / 180.0;
         const double reach = broken && k == 1 ? 0.45 : 1.0;
         const v3 dir{std::cos(a), std::sin(a), 0};
         b.bar(tail_hub + dir * 0.08, tail_hub + dir * reach, 0.02, 0.085, {0, 0, 1});

@@ -4,19 +4,19 @@
 #include <cmath>
 #include <string>
 
+#include "base/vec_math.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/generator_registry.h"
 
 namespace {
 
-constexpr double icon_pi = 3.14159265358979323846;
 
 // Distance from (x, y) to the outline of a flat-topped hexagon of corner radius r at (cx, cy).
 double hexagon_edge_distance(double x, double y, double cx, double cy, double r) {
     const double dx = std::fabs(x - cx), dy = std::fabs(y - cy);
-    const double apothem = r * std::cos(icon_pi / 6);
+    const double apothem = r * std::cos(pi / 6);
     // The hexagon's own distance-like measure: the larger of the two slab distances.
-    const double d = std::max(dy, dx * std::cos(icon_pi / 6) + dy * 0.5);
+    const double d = std::max(dy, dx * std::cos(pi / 6) + dy * 0.5);
     return std::fabs(d - apothem);
 }
 
@@ -34,7 +34,7 @@ image8 icon_draw(int size) {
     const double r = 0.16 * s, line = std::max(1.2, 0.022 * s);
     double centres[7][2] = {{0.5, 0.56}};
     for (int k = 0; k < 6; ++k) {
-        const double a = icon_pi / 6 + k * icon_pi / 3;
+        const double a = pi / 6 + k * pi / 3;
         centres[k + 1][0] = 0.5 + 0.28 * std::cos(a);
         centres[k + 1][1] = 0.56 + 0.28 * std::sin(a);
     }

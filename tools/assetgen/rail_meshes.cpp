@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rail_layout.h"
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/obj_writer.h"
@@ -39,7 +40,7 @@ void wheelset_add(builder& b, double z, double r, bool spokes) {
         b.cylinder_x(frame_at(x + side * 0.1, y, z), 0.17, 0.04, 8);
         if (!spokes) continue;
         for (int k = 0; k < 10; ++k) {
-            const double a = 2 * solid_pi * k / 10;
+            const double a = 2 * pi * k / 10;
             b.bar({x + side * 0.09, y + 0.15 * std::sin(a), z + 0.15 * std::cos(a)},
                   {x + side * 0.09, y + (r - 0.1) * std::sin(a), z + (r - 0.1) * std::cos(a)}, 0.02, 0.035);
         }
@@ -103,7 +104,7 @@ obj_object locomotive() {
             b.box_span(world, {x - 0.07, 2.95, z - 0.07}, {x + 0.07, 4.35, z + 0.07});
     std::vector<v3> roof;
     for (int k = 0; k <= 6; ++k) {
-        const double a = solid_pi * k / 6;
+        const double a = pi * k / 6;
         roof.push_back({1.62 * std::cos(a), 4.35 + 0.45 * std::sin(a), 0});
     }
     b.prism(frame_at(0, 0, 0), roof, -6.45, -2.85);
@@ -142,7 +143,7 @@ obj_object coach() {
     }
     std::vector<v3> roof;
     for (int k = 0; k <= 8; ++k) {
-        const double a = solid_pi * k / 8;
+        const double a = pi * k / 8;
         roof.push_back({1.58 * std::cos(a), 4.0 + 0.7 * std::sin(a), 0});
     }
     b.prism(frame_at(0, 0, 0), roof, z0 - 0.15, z1 + 0.15);
@@ -192,9 +193,9 @@ obj_object flat_wagon() {
 
 // Crank drive frame (cylinders.obj): units scene units, each group built around its own origin,
 // which is the point the rail scene places and the axis it spins the part about: the z axis,
-// along the track; y up. The crank throws sit 0.6 apart along z at radius 0.4 and angle
-// 1.4 + b pi (b = -2 .. 4), where the scene swings the connecting rods round, and each rod
-// reaches 2.3 up from its crank pin to its small end.
+// along the track; y up. The crank throws sit where base/rail_layout.h puts them (0.6 apart
+// along z at radius 0.4 and angle 1.4 + b pi, b = -2 .. 4), where the scene swings the
+// connecting rods round, and each rod reaches 2.3 up from its crank pin to its small end.
 //   0  roller: a flanged wheel on the z axis        3  connecting rod, big end at the origin
 //   1  roller axle with its collars                 4  crankshaft with its flywheel
 //   2  coupling link with an eye at each end        5  gear wheel
@@ -236,15 +237,16 @@ std::vector<obj_object> crank_drive() {
         builder b;
         b.obj.name = "crankshaft";
         b.cylinder_y(on_z, 0.15, 0.15, -1.75, 2.85, 12);
-        for (int k = -2; k <= 4; ++k) {
-            const double a = 1.4 + k * solid_pi, z = 0.6 * k;
+        using namespace rail_layout;
+        for (int k = crank_first_throw; k <= crank_last_throw; ++k) {
+            const double a = crank_phase + k * pi, z = crank_spacing * k;
             const v3 d{std::cos(a), std::sin(a), 0};
             for (double dz : {-0.14, 0.14}) {
                 const v3 c{0, 0, z + dz};
                 b.bar(c - d * 0.12, c + d * 0.52, 0.035, 0.16, {0, 0, 1});
                 b.bar(c, c - d * 0.36, 0.035, 0.27, {0, 0, 1});
             }
-            b.cylinder_y(frame_along_z(0.4 * d.x, 0.4 * d.y, 0), 0.1, 0.1, z - 0.14, z + 0.14, 10);
+            b.cylinder_y(frame_along_z(crank_radius * d.x, crank_radius * d.y, 0), 0.1, 0.1, z - 0.14, z + 0.14, 10);
         }
         b.cylinder_y(on_z, 0.7, 0.7, -1.62, -1.46, 24);
         b.cylinder_y(on_z, 0.25, 0.25, -1.7, -1.38, 12);
@@ -256,7 +258,7 @@ std::vector<obj_object> crank_drive() {
         std::vector<v3> teeth;
         const int count = 20;
         for (int k = 0; k < count; ++k) {
-            const double a = 2 * solid_pi * k / count, step = 2 * solid_pi / count;
+            const double a = 2 * pi * k / count, step = 2 * pi / count;
             for (auto [f, r] :
                  {std::pair{0.0, 0.6}, std::pair{0.3, 0.72}, std::pair{0.55, 0.72}, std::pair{0.85, 0.6}})
                 teeth.push_back({r * std::cos(a + f * step), r * std::sin(a + f * step), 0});
@@ -274,7 +276,7 @@ void phalanx_add(builder& b, const frame& f, double length, double r0, double r1
     auto ring = [&](double z, double r) {
         std::vector<v3> pts;
         for (int k = 0; k < 8; ++k) {
-            const double a = 2 * solid_pi * k / 8;
+            const double a = 2 * pi * k / 8;
             pts.push_back(f.at(r * std::cos(a), 0.86 * r * std::sin(a), z));
         }
         return pts;
@@ -311,7 +313,7 @@ std::vector<obj_object> reaching_hand() {
     auto section = [](double z, double w, double t, double y) {
         std::vector<v3> pts;
         for (int k = 0; k < 12; ++k) {
-            const double a = 2 * solid_pi * k / 12;
+            const double a = 2 * pi * k / 12;
             const double c = std::cos(a), s = std::sin(a);
             // Flattened rounded rectangle: a superellipse, fuller on the back of the hand.
             const double sx = (c < 0 ? -1 : 1) * std::pow(std::fabs(c), 0.6);
@@ -402,15 +404,15 @@ std::vector<obj_object> looming_head() {
         return v3{p.x * s, centre_y + p.y * s, p.z * s};
     };
     std::vector<std::vector<v3>> rings;
-    rings.push_back(std::vector<v3>(slices, surface(-solid_pi / 2, 0)));
+    rings.push_back(std::vector<v3>(slices, surface(-pi / 2, 0)));
     for (int k = 1; k < stacks; ++k) {
-        const double lat = -solid_pi / 2 + solid_pi * k / stacks;
+        const double lat = -pi / 2 + pi * k / stacks;
         std::vector<v3> ring;
         // Counter-clockwise seen from above (+y), the direction the rings advance.
-        for (int i = 0; i < slices; ++i) ring.push_back(surface(lat, 2 * solid_pi * i / slices));
+        for (int i = 0; i < slices; ++i) ring.push_back(surface(lat, 2 * pi * i / slices));
         rings.push_back(ring);
     }
-    rings.push_back(std::vector<v3>(slices, surface(solid_pi / 2, 0)));
+    rings.push_back(std::vector<v3>(slices, surface(pi / 2, 0)));
     b.loft(rings, false, false);
     // Ears and the neck.
     for (double side : {-1.0, 1.0})

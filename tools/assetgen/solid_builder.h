@@ -23,10 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/vec_math.h"
 #include "tools/assetgen/obj_writer.h"
 #include "tools/assetgen/procedural.h"
-
-constexpr double solid_pi = 3.14159265358979323846;
 
 struct v3 {
     double x = 0, y = 0, z = 0;
@@ -61,19 +60,19 @@ inline frame frame_in(const frame& parent, const frame& local) {
 
 // Rotation by `deg` degrees about the y axis, then placed at o.
 inline frame frame_turn_y(v3 o, double deg) {
-    const double a = deg * solid_pi / 180.0, c = std::cos(a), s = std::sin(a);
+    const double a = deg * pi / 180.0, c = std::cos(a), s = std::sin(a);
     return frame{o, {c, 0, -s}, {0, 1, 0}, {s, 0, c}};
 }
 
 // Rotation by `deg` degrees about the x axis: positive leans the y axis towards +z.
 inline frame frame_turn_x(v3 o, double deg) {
-    const double a = deg * solid_pi / 180.0, c = std::cos(a), s = std::sin(a);
+    const double a = deg * pi / 180.0, c = std::cos(a), s = std::sin(a);
     return frame{o, {1, 0, 0}, {0, c, s}, {0, -s, c}};
 }
 
 // Rotation by `deg` degrees about the z axis: positive turns the x axis towards +y.
 inline frame frame_turn_z(v3 o, double deg) {
-    const double a = deg * solid_pi / 180.0, c = std::cos(a), s = std::sin(a);
+    const double a = deg * pi / 180.0, c = std::cos(a), s = std::sin(a);
     return frame{o, {c, s, 0}, {-s, c, 0}, {0, 0, 1}};
 }
 
@@ -99,7 +98,7 @@ inline frame frame_between(v3 a, v3 b, v3 side = {1, 0, 0}) {
 inline std::vector<v3> polygon_regular(int n, double r, double phase = 0) {
     std::vector<v3> out;
     for (int i = 0; i < n; ++i) {
-        const double a = phase + 2 * solid_pi * i / n;
+        const double a = phase + 2 * pi * i / n;
         out.push_back({r * std::cos(a), r * std::sin(a), 0});
     }
     return out;
@@ -181,7 +180,7 @@ struct builder {
     void cylinder_x(const frame& f, double r, double hw, int segments) {
         std::vector<int> left, right;
         for (int i = 0; i < segments; ++i) {
-            const double a = 2 * solid_pi * i / segments;
+            const double a = 2 * pi * i / segments;
             left.push_back(add(f.at(-hw, r * std::cos(a), r * std::sin(a))));
             right.push_back(add(f.at(hw, r * std::cos(a), r * std::sin(a))));
         }
@@ -200,7 +199,7 @@ struct builder {
                     double phase = 0) {
         std::vector<int> bottom, top;
         for (int i = 0; i < segments; ++i) {
-            const double a = phase + 2 * solid_pi * i / segments;
+            const double a = phase + 2 * pi * i / segments;
             bottom.push_back(add(f.at(r0 * std::cos(a), y0, r0 * std::sin(a))));
             top.push_back(add(f.at(r1 * std::cos(a), y1, r1 * std::sin(a))));
         }
@@ -217,9 +216,9 @@ struct builder {
     void torus_x(const frame& f, double R, double r, int ring, int tube) {
         std::vector<int> idx;
         for (int i = 0; i < ring; ++i) {
-            const double a = 2 * solid_pi * i / ring;
+            const double a = 2 * pi * i / ring;
             for (int j = 0; j < tube; ++j) {
-                const double b = 2 * solid_pi * j / tube;
+                const double b = 2 * pi * j / tube;
                 const double rr = R + r * std::cos(b);
                 idx.push_back(add(f.at(r * std::sin(b), rr * std::cos(a), rr * std::sin(a))));
             }
@@ -236,9 +235,9 @@ struct builder {
         const int south = add(f.at(0, -ry, 0)), north = add(f.at(0, ry, 0));
         std::vector<int> idx;
         for (int s = 1; s < stacks; ++s) {
-            const double b = -solid_pi / 2 + solid_pi * s / stacks;
+            const double b = -pi / 2 + pi * s / stacks;
             for (int i = 0; i < slices; ++i) {
-                const double a = 2 * solid_pi * i / slices;
+                const double a = 2 * pi * i / slices;
                 idx.push_back(add(
                     f.at(rx * std::cos(b) * std::sin(a), ry * std::sin(b), rz * std::cos(b) * std::cos(a))));
             }
@@ -266,7 +265,7 @@ struct builder {
                 ring.push_back(add(f.at(0, p[1], 0)));
             } else {
                 for (int i = 0; i < segments; ++i) {
-                    const double a = phase + 2 * solid_pi * i / segments;
+                    const double a = phase + 2 * pi * i / segments;
                     ring.push_back(add(f.at(p[0] * std::cos(a), p[1], p[0] * std::sin(a))));
                 }
             }
@@ -419,7 +418,7 @@ struct builder {
         for (const loft_section& s : sections) {
             std::vector<int> ring;
             for (int i = 0; i < sides; ++i) {
-                const double a = 2 * solid_pi * i / sides;
+                const double a = 2 * pi * i / sides;
                 const double c = std::cos(a), sn = std::sin(a);
                 const double cy = std::copysign(std::pow(std::fabs(c), 2.0 / round), c);
                 const double cz = std::copysign(std::pow(std::fabs(sn), 2.0 / round), sn);

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/assetgen/canvas.h"
 #include "base/motor_layout.h"
+#include "base/vec_math.h"
+#include "tools/assetgen/canvas.h"
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/parallel.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double smooth(double e0, double e1, double v) {

@@ -8,15 +8,16 @@
 // with the truck centred on z = 0, and the origin lies on the road under the front bumper. The
 // scene moves this frame along the road (which runs along +x) without turning it; the headlight
 // glows sit at (0, 1.4, +-1.1..1.3) just in front of the lamps. The truck is 24 long: the train
-// strikes the trailer 14 behind the front, at (-14, 3.1, -1.32) on its side wall, so the shard
-// stretch reaches 4.4 either way from there (the pieces within 3.5 of that point fly, the rest
-// stay put) and splits the truck into a rear half (group 0, which the scene swings the most)
-// and a front half with the tractor (group 1). truck.obj is the same truck whole.
+// strikes the trailer 14 behind the front on its side wall, so the shard stretch reaches
+// either way from there (the pieces near that point fly, the rest stay put; base/truck_layout.h)
+// and splits the truck into a rear half (group 0, which the scene swings the most) and a front
+// half with the tractor (group 1). truck.obj is the same truck whole.
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "base/truck_layout.h"
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/obj_writer.h"
@@ -27,8 +28,9 @@ namespace {
 
 // The trailer's body and the stretch that bursts (x from shard_x0 to shard_x1).
 constexpr double trailer_front = -3.9, trailer_rear = -24.0;
-constexpr double body_y0 = 1.3, body_y1 = 4.3, body_half = 1.32;
-constexpr double shard_x0 = -18.4, shard_x1 = -9.6;
+constexpr double body_y0 = 1.3, body_y1 = 4.3, body_half = truck_layout::trailer_half_width;
+constexpr double shard_x0 = truck_layout::impact_x - truck_layout::shard_reach;
+constexpr double shard_x1 = truck_layout::impact_x + truck_layout::shard_reach;
 
 // Dual or single wheel on the x axis of the truck frame: tyre, rim and hub, rolling along +x.
 void wheel_add(builder& b, double x, double z, double width) {
@@ -226,7 +228,7 @@ std::vector<obj_object> crossing_sign() {
     b.box_span(frame{}, {-0.09, 0, zc - 0.09}, {0.09, 5.1, zc + 0.09});
     b.box_span(frame{}, {-0.2, 0, zc - 0.25}, {0.2, 0.15, zc + 0.25});
     // The cross: two boards turned 35 degrees either way, one just in front of the other.
-    const double s = 1.7 * std::sin(35 * solid_pi / 180), c = 1.7 * std::cos(35 * solid_pi / 180);
+    const double s = 1.7 * std::sin(35 * pi / 180), c = 1.7 * std::cos(35 * pi / 180);
     b.bar({-0.14, 4.3 - s, zc - c}, {-0.14, 4.3 + s, zc + c}, 0.04, 0.24);
     b.bar({-0.24, 4.3 - s, zc + c}, {-0.24, 4.3 + s, zc - c}, 0.04, 0.24);
     // The triangle: plate and raised rim, in a frame whose x is the road's z and z faces -x.
@@ -251,7 +253,7 @@ void column_add(builder& b, double x, double z, double r, double height) {
              {r * 1.3, height - 0.2},
              {r * 1.3, height},
              {0, height}},
-            10, solid_pi / 10);
+            10, pi / 10);
 }
 
 // A ring lying in the x-z plane from y0 to y1: architraves and cornices.
@@ -271,7 +273,7 @@ std::vector<obj_object> tholos_build() {
             {{0, -1.2}, {7.6, -1.2}, {7.6, -0.8}, {7.2, -0.8}, {7.2, -0.4}, {6.8, -0.4}, {6.8, 0}, {0, 0}},
             40);
     for (int k = 0; k < 20; ++k) {
-        const double a = 2 * solid_pi * (k + 0.5) / 20;
+        const double a = 2 * pi * (k + 0.5) / 20;
         column_add(b, 6.0 * std::cos(a), 6.0 * std::sin(a), 0.42, 7.8);
     }
     ring_add(b, 5.35, 6.6, 7.8, 8.7, 40);
@@ -279,7 +281,7 @@ std::vector<obj_object> tholos_build() {
     // The cella: a round wall with a door towards +x, a lintel over the door.
     const int segments = 36;
     for (int k = 0; k < segments; ++k) {
-        const double a0 = 2 * solid_pi * (k - 0.5) / segments, a1 = 2 * solid_pi * (k + 0.5) / segments;
+        const double a0 = 2 * pi * (k - 0.5) / segments, a1 = 2 * pi * (k + 0.5) / segments;
         const bool door = k == 0 || k == 1 || k == segments - 1;
         const std::vector<v3> block = {{3.7 * std::cos(a0), -3.7 * std::sin(a0), 0},
                                        {3.7 * std::cos(a1), -3.7 * std::sin(a1), 0},
@@ -298,13 +300,13 @@ std::vector<obj_object> monopteros_build() {
     b.obj.name = "monopteros";
     b.lathe(frame{}, {{0, -0.9}, {5.4, -0.9}, {5.4, -0.45}, {5.0, -0.45}, {5.0, 0}, {0, 0}}, 36);
     for (int k = 0; k < 12; ++k) {
-        const double a = 2 * solid_pi * k / 12;
+        const double a = 2 * pi * k / 12;
         column_add(b, 4.2 * std::cos(a), 4.2 * std::sin(a), 0.36, 6.6);
     }
     ring_add(b, 3.6, 4.75, 6.6, 7.4, 36);
     std::vector<std::array<double, 2>> dome = {{0, 7.4}, {4.95, 7.4}, {4.95, 7.7}};
     for (int k = 1; k < 8; ++k) {
-        const double a = 0.5 * solid_pi * k / 8;
+        const double a = 0.5 * pi * k / 8;
         dome.push_back({4.6 * std::cos(a), 7.7 + 3.6 * std::sin(a)});
     }
     dome.push_back({0.35, 11.3});

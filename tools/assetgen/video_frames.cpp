@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/vec_math.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
@@ -26,7 +27,6 @@ constexpr int frame_count = 838;
 constexpr int frame_width = 320;
 constexpr int frame_height = 240;
 constexpr double frames_per_second = 30.0;
-constexpr double pi = 3.141592653589793;
 
 // City layout, in metres: a street of street_width at the start of every block_pitch in x and
 // in z; every fifth street is an avenue with cars.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/vec_math.h"
 #include "tools/assetgen/generator_registry.h"
 #include "tools/assetgen/image_writer.h"
 #include "tools/assetgen/obj_writer.h"
@@ -62,7 +63,7 @@ obj_object hex_tile() {
     o.name = "hex_tile";
     int face[6], bevel[6], back[6];
     for (int k = 0; k < 6; ++k) {
-        const double a = k * M_PI / 3.0;
+        const double a = k * pi / 3.0;
         const double c = std::cos(a), s = std::sin(a);
         face[k] = o.vertex_add(float(inner * c), float(y_face), float(inner * s));
         bevel[k] = o.vertex_add(float(outer * c), float(y_bevel), float(outer * s));

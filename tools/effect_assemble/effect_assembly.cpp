@@ -91,6 +91,23 @@ bool assemble(const std::string& file_name, const std::string& text, const effec
 
 }  // namespace
 
+bool effect_source_name(const std::string& source_file, effect_stage& stage, std::string& run_name) {
+    static const struct {
+        const char* suffix;
+        effect_stage stage;
+    } kinds[] = {{".vert.glsl", effect_stage::vertex}, {".frag.glsl", effect_stage::fragment}};
+    for (const auto& kind : kinds) {
+        const std::string suffix = kind.suffix;
+        if (source_file.size() <= suffix.size() ||
+            source_file.compare(source_file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        stage = kind.stage;
+        run_name = source_file.substr(0, source_file.size() - suffix.size()) + ".cpp";
+        return true;
+    }
+    return false;
+}
+
 std::map<std::string, std::string> effect_built_in_pieces() {
     using namespace motor_layout;
     std::string layout =
