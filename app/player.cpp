@@ -16,11 +16,11 @@
 #include "render/compositor.h"
 #include "render/overlay_panel.h"
 #include "render/render_context.h"
+#include "render/target_slots.h"
 #include "render/window_picture.h"
 #include "scenes/scene_table.h"
 #include "sequence/clock.h"
 #include "sequence/dispatcher.h"
-#include "sequence/sequence_scene.h"
 #include "sequence/show_seek.h"
 
 player_state g_player;
@@ -53,8 +53,8 @@ void render_scale_apply(double scale) {
     if (w == g_screen.render_width && h == g_screen.render_height) return;
     g_screen.render_width = w;
     g_screen.render_height = h;
-    compositor_targets_resize(g_render, w, h, g_screen.antialias ? 4 : 0, scene_target_full,
-                              scene_target_full_b, scene_target_quarter, scene_target_half);
+    compositor_targets_resize(g_render, w, h, g_screen.antialias ? 4 : 0, picture_slot,
+                              second_output_slot, glow_slot, blur_slot);
 }
 
 // A frame has been drawn onto the window at the render size: keep it, count it, note it.
