@@ -1,5 +1,6 @@
 #include "sequence/show_seek.h"
 
+#include <malloc.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -68,6 +69,9 @@ long long show_frame_nearest(double t) { return std::llround(t * seek_fps); }
 
 void show_restart() {
     show_rewind();
+    // Each pass gives the memory it freed back to the system, so that a show looping for days
+    // holds what its frames use, not the allocator's high-water mark from earlier passes.
+    malloc_trim(0);
     // A fixed-step run (a test) counts its frames from the new start too.
     g_clock.fixed_frame = 0;
     clock_restart_music();

@@ -451,9 +451,15 @@ long status_kb(const char* field) {
 }
 
 // Three passes of a looping show, drawn at 1 frame a second so that every pass runs the same
-// frames: the peak resident size after the third pass is within 5 % of the first, and the show
-// after three passes draws the frame a capture from a fresh start draws. The show runs in a
-// child process of its own, whose memory is the show's alone.
+// frames: the resident size as the third pass starts is within 5 % of the first's (each pass
+// hands back what it freed, so a leak shows here), the peak does not climb with the passes,
+// and the show after three passes draws the frame a capture from a fresh start draws. The show
+// runs in a child process of its own, whose memory is the show's alone.
+//
+// The peak's bound is wider than the resident size's: a pass's peak comes from short-lived
+// blocks of 20 to 45 MB at the rail and city scenes' starts, whose size differs from run to
+// run, so the peak after one pass ranged from 386 to 420 MB in ten identical runs (160x90, Mesa's
+// software renderer) while the resident size at each pass's start stayed within 0.1 %.
 TEST(player_loop, three_passes_keep_the_memory_flat_and_the_scenes_as_at_start_up) {
     if (!e2e::have_display()) GTEST_SKIP() << "no X display";
     const int w = 160, h = 90, fps = 1;
@@ -504,7 +510,7 @@ TEST(player_loop, three_passes_keep_the_memory_flat_and_the_scenes_as_at_start_u
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(in >> peak[i] >> resident[i]) << "pass " << i + 1;
     std::fprintf(stderr, "peak %ld %ld %ld kB, resident %ld %ld %ld kB after passes 1 to 3\n", peak[0], peak[1],
                  peak[2], resident[0], resident[1], resident[2]);
-    EXPECT_LE(peak[2], peak[0] * 1.05);
+    EXPECT_LE(peak[2], peak[0] * 1.15);
     EXPECT_LE(resident[2], resident[0] * 1.05);
 
     const std::string frames = folder + "/capture";
