@@ -149,19 +149,32 @@ void compositor_targets_create(render_context& ctx, int32_t width, int32_t heigh
                          height / compositor_blur_divisor, 0);
 }
 
-void attach_scene_target_textures(render_context& ctx, int32_t width, int32_t height,
-                                  int32_t full_slot, int32_t full_b_slot, int32_t quarter_slot,
-                                  int32_t half_slot) {
-    create_noise_texture(ctx, quarter_slot, width / compositor_glow_divisor,
-                         height / compositor_glow_divisor);
-    create_noise_texture(ctx, half_slot, width / compositor_blur_divisor,
-                         height / compositor_blur_divisor);
-    create_noise_texture(ctx, full_slot, width, height);
-    create_noise_texture(ctx, full_b_slot, width, height);
+namespace {
+
+// The four slot textures of the chain for a picture of width x height, in the order the noise of
+// a fresh buffer has always been drawn (glow, blur, then the two full-size ones), made by `make`
+// and attached to their targets.
+template <typename make_texture>
+void slot_textures_attach(render_context& ctx, int32_t width, int32_t height, int32_t full_slot,
+                          int32_t full_b_slot, int32_t quarter_slot, int32_t half_slot,
+                          make_texture make) {
+    make(quarter_slot, width / compositor_glow_divisor, height / compositor_glow_divisor);
+    make(half_slot, width / compositor_blur_divisor, height / compositor_blur_divisor);
+    make(full_slot, width, height);
+    make(full_b_slot, width, height);
     attach_target_texture(ctx, full_target, 0, full_slot);
     attach_target_texture(ctx, full_target, 1, full_b_slot);
     attach_target_texture(ctx, glow_target, 0, quarter_slot);
     attach_target_texture(ctx, blur_target, 0, half_slot);
+}
+
+}  // namespace
+
+void attach_scene_target_textures(render_context& ctx, int32_t width, int32_t height,
+                                  int32_t full_slot, int32_t full_b_slot, int32_t quarter_slot,
+                                  int32_t half_slot) {
+    slot_textures_attach(ctx, width, height, full_slot, full_b_slot, quarter_slot, half_slot,
+                         [&](int32_t slot, int32_t w, int32_t h) { create_noise_texture(ctx, slot, w, h); });
 }
 
 void compositor_targets_resize(render_context& ctx, int32_t width, int32_t height, int32_t samples,
@@ -169,22 +182,13 @@ void compositor_targets_resize(render_context& ctx, int32_t width, int32_t heigh
                                int32_t half_slot) {
     for (int32_t target : {full_target, glow_target, blur_target}) release_render_target(ctx, target);
     compositor_targets_create(ctx, width, height, samples);
-    const struct {
-        int32_t slot, width, height;
-    } slots[] = {{full_slot, width, height},
-                 {full_b_slot, width, height},
-                 {quarter_slot, width / compositor_glow_divisor, height / compositor_glow_divisor},
-                 {half_slot, width / compositor_blur_divisor, height / compositor_blur_divisor}};
-    for (const auto& s : slots) {
-        uint32_t& name = ctx.texture_names[texture_slot_index(ctx, s.slot)];
-        if (name) glDeleteTextures(1, &name);
-        name = 0;
-        create_empty_texture(ctx, s.slot, s.width, s.height);
-    }
-    attach_target_texture(ctx, full_target, 0, full_slot);
-    attach_target_texture(ctx, full_target, 1, full_b_slot);
-    attach_target_texture(ctx, glow_target, 0, quarter_slot);
-    attach_target_texture(ctx, blur_target, 0, half_slot);
+    slot_textures_attach(ctx, width, height, full_slot, full_b_slot, quarter_slot, half_slot,
+                         [&](int32_t slot, int32_t w, int32_t h) {
+                             uint32_t& name = ctx.texture_names[texture_slot_index(ctx, slot)];
+                             if (name) glDeleteTextures(1, &name);
+                             name = 0;
+                             create_empty_texture(ctx, slot, w, h);
+                         });
     bind_screen(ctx);
 }
 
