@@ -344,17 +344,6 @@ void part_game::frame_draw(render_context& ctx, double right_v, double up_v) {
     picture_end();
 }
 
-namespace {
-
-object_shape mesh_shape(mesh& m) {
-    object_shape s;
-    s.kind = shape_kind::mesh;
-    s.source = &m;
-    return s;
-}
-
-}  // namespace
-
 star_dome game_star_dome(const vec3& eye) {
     star_dome dome;
     dome.seed = 4234234u;

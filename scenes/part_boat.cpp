@@ -414,13 +414,6 @@ object_record primed(object_record r) {
     return r;
 }
 
-object_shape mesh_shape(mesh& m) {
-    object_shape s;
-    s.kind = shape_kind::mesh;
-    s.source = &m;
-    return s;
-}
-
 }  // namespace
 
 object_record boat_tile_record(const boat_tile& tile, mesh& hex) {

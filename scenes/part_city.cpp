@@ -378,13 +378,6 @@ object_record city_object(const char* name, int effect) {
     return r;
 }
 
-object_shape mesh_shape(mesh& m) {
-    object_shape s;
-    s.kind = shape_kind::mesh;
-    s.source = &m;
-    return s;
-}
-
 }  // namespace
 
 object_record city_town_record(double t, mesh& town) {

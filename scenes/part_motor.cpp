@@ -345,13 +345,6 @@ object_record primed(object_record r, culling cull) {
     return r;
 }
 
-object_shape mesh_shape(mesh& m) {
-    object_shape s;
-    s.kind = shape_kind::mesh;
-    s.source = &m;
-    return s;
-}
-
 }  // namespace
 
 object_record motor_room_a_record(double t, int j, mesh& room) {

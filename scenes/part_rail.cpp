@@ -445,13 +445,6 @@ object_record rail_object(const char* name, int effect, culling cull) {
     return r;
 }
 
-object_shape mesh_shape(mesh& m) {
-    object_shape s;
-    s.kind = shape_kind::mesh;
-    s.source = &m;
-    return s;
-}
-
 object_shape track_shape(spline_path& path, double width) {
     object_shape s;
     s.kind = shape_kind::ribbon;

@@ -534,13 +534,6 @@ object_record truck_object(const char* name, int effect, culling cull) {
     return r;
 }
 
-object_shape mesh_shape(mesh& m) {
-    object_shape s;
-    s.kind = shape_kind::mesh;
-    s.source = &m;
-    return s;
-}
-
 // The road's, the bridge's and the fan's parameters: one number drawn and left unused, no
 // second plane, and the cut that follows the camera until 5.
 void road_params(param_list& params, int p, double t) {

@@ -253,17 +253,6 @@ frame_finish part_video::draw(render_context& ctx, double t) {
     return finish;
 }
 
-namespace {
-
-object_shape mesh_shape(mesh& m) {
-    object_shape s;
-    s.kind = shape_kind::mesh;
-    s.source = &m;
-    return s;
-}
-
-}  // namespace
-
 object_record video_tiles_use(double t) {
     object_record r = effect_use(part_video::fx_projection,
                                  effect_priming{part_video::box_model, video_frame_slot(t), part_video::image_base + 90});

@@ -135,6 +135,14 @@ struct object_shape {
     const std::vector<coloured_vertex>* vertices = nullptr;  // points, lines (two a line)
 };
 
+// The whole mesh m as a shape.
+inline object_shape mesh_shape(mesh& m) {
+    object_shape s;
+    s.kind = shape_kind::mesh;
+    s.source = &m;
+    return s;
+}
+
 // One placement of an object: the parameters set first, the transform steps (the first part's
 // start from identity, a later part's continue from the part before), the colour and the shape.
 struct object_part {
