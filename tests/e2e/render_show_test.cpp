@@ -198,14 +198,15 @@ TEST_F(render_show_test, an_mp4_has_one_video_stream_of_every_frame_and_sound_as
 TEST_F(render_show_test, a_hosts_file_with_this_machine_and_a_remote_one_gives_the_frames_of_one_capture) {
     const std::string remote_home = folder_ + "/remote-home";
     const std::string fake_ssh = folder_ + "/ssh";
-    // ssh [options] host [--] command: the command runs in the remote's home through its shell,
-    // without the display, as a login over ssh would.
+    // ssh [options] host [--] command: the command runs in the remote's home through the login
+    // shell, with the login's environment only (no display, and a login shell that is not bash),
+    // as a login over ssh would.
     std::ofstream(fake_ssh) << "#!/bin/bash\n"
                                "while [ $# -gt 0 ]; do case \"$1\" in\n"
                                "  --) shift; break ;; -[lpoiSFJ]) shift 2 ;; -*) shift ;; *) break ;; esac; done\n"
                                "shift; [ \"$1\" = -- ] && shift\n"
                                "mkdir -p '" + remote_home + "' && cd '" + remote_home + "' || exit 255\n"
-                               "exec env -u DISPLAY HOME='" + remote_home + "' bash -c \"$*\"\n";
+                               "exec env -i HOME='" + remote_home + "' PATH=\"$PATH\" SHELL=/bin/sh /bin/sh -c \"$*\"\n";
     fs::permissions(fake_ssh, fs::perms::owner_all);
     const std::string hosts = folder_ + "/hosts";
     std::ofstream(hosts) << ":\nelsewhere\n";
