@@ -235,8 +235,7 @@ frame_finish part_video::draw(render_context& ctx, double t) {
 
     // The tile field, lit by the projected clip.
     submit(ctx, video_tiles_use(t));
-    for (int a = -20; a <= 19; ++a)
-        for (int b = -9; b <= 11; ++b) submit(ctx, video_tile_record(t, a, b, hex_mesh));
+    submit(ctx, video_tile_field_record(t, hex_mesh, tile_placements));
     // The standing wall, then its shards in the three waves that burst it.
     submit(ctx, video_wall_record(t, wall_mesh));
     submit(ctx, video_shards_record(t, debris_mesh, shards));
@@ -277,6 +276,21 @@ object_record video_tile_record(double t, int a, int b, mesh& hex) {
     o.colour_set(0.7f, 0.7f, 0.6f);
     o.shape = mesh_shape(hex);
     return r;
+}
+
+object_record video_tile_field_record(double t, mesh& hex, std::vector<transform_list>& placements) {
+    placements.clear();
+    object_record field;
+    for (int a = -20; a <= 19; ++a)
+        for (int b = -9; b <= 11; ++b) {
+            const object_record tile = video_tile_record(t, a, b, hex);
+            if (placements.empty()) field = tile;
+            placements.push_back(tile.parts[0].transform);
+        }
+    field.name = "tile field";
+    field.parts[0].transform = transform_list{};
+    field.parts[0].shape = mesh_copies_shape(hex, placements);
+    return field;
 }
 
 object_record video_wall_record(double t, mesh& wall) {

@@ -107,7 +107,8 @@ private:
     double advance(double* frame_dt) override;
     void after_load(render_context& ctx) override;
 
-    std::vector<shard_draw> shards;  // the wall's shards of this frame
+    std::vector<shard_draw> shards;                // the wall's shards of this frame
+    std::vector<transform_list> tile_placements;   // the tiles' placements of this frame
 };
 
 // The records of the scene's objects at local time t, in the order draw() submits them; each
@@ -116,6 +117,9 @@ private:
 // draws (a from -20 to 19, b from -9 to 11), each growing from nothing when the ripple reaches it.
 object_record video_tiles_use(double t);
 object_record video_tile_record(double t, int a, int b, mesh& hex);
+// The whole field of tiles as one record: every tile record's placement, in their order, into
+// `placements`, the tiles drawn as copies of the hexagon in one draw.
+object_record video_tile_field_record(double t, mesh& hex, std::vector<transform_list>& placements);
 // The standing wall, and its shards posed on their waves into `shards`.
 object_record video_wall_record(double t, mesh& wall);
 object_record video_shards_record(double t, mesh& debris, std::vector<shard_draw>& shards);

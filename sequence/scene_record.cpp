@@ -186,6 +186,54 @@ void shards_draw(const std::vector<shard_draw>& shards, shard_winding winding, b
     if (culling_state != -2) glEnd();
 }
 
+// The copies of a mesh_copies shape in one draw. GL works out each placement's matrix on the
+// texture matrix, exactly as a record's own transform is worked out; the corners and the face
+// normals are placed with it here, and the normals left unnormalised, as the vertex programs
+// normalise what their object matrix gives them. The object matrix the record handed over stays.
+void mesh_copies_draw(const mesh& m, const std::vector<transform_list>& placements) {
+    static std::vector<float> corners, normals;
+    corners.clear();
+    normals.clear();
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    for (const transform_list& placement : placements) {
+        glLoadIdentity();
+        transform_apply(placement);
+        GLfloat t[16];  // column-major: element (row r, column c) at 4c + r
+        glGetFloatv(GL_TEXTURE_MATRIX, t);
+        for (const face_group& group : m.groups)
+            for (const quad_face& face : group) {
+                const vec3 n = quad_face_normal(face);
+                const float nx = t[0] * n.x + t[4] * n.y + t[8] * n.z;
+                const float ny = t[1] * n.x + t[5] * n.y + t[9] * n.z;
+                const float nz = t[2] * n.x + t[6] * n.y + t[10] * n.z;
+                for (const vec3* p : {&face.p0, &face.p1, &face.p2, &face.p3}) {
+                    corners.push_back(t[0] * p->x + t[4] * p->y + t[8] * p->z + t[12]);
+                    corners.push_back(t[1] * p->x + t[5] * p->y + t[9] * p->z + t[13]);
+                    corners.push_back(t[2] * p->x + t[6] * p->y + t[10] * p->z + t[14]);
+                    normals.insert(normals.end(), {nx, ny, nz});
+                }
+            }
+    }
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, corners.data());
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+    glDrawArrays(GL_QUADS, 0, GLsizei(corners.size() / 3));
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // GL's current normal as the copies drawn one by one leave it: the last face's own normal.
+    if (!placements.empty())
+        for (auto g = m.groups.rbegin(); g != m.groups.rend(); ++g)
+            if (!g->empty()) {
+                const vec3 n = quad_face_normal(g->back());
+                glNormal3f(n.x, n.y, n.z);
+                break;
+            }
+}
+
 void vertices_draw(GLenum primitive, const std::vector<coloured_vertex>& vertices) {
     glBegin(primitive);
     for (const coloured_vertex& v : vertices) {
@@ -199,6 +247,7 @@ void shape_draw(render_context& ctx, const object_shape& s) {
     switch (s.kind) {
     case shape_kind::none: break;
     case shape_kind::mesh: mesh_draw(*s.source); break;
+    case shape_kind::mesh_copies: mesh_copies_draw(*s.source, *s.placements); break;
     case shape_kind::face_group:
         if (size_t(s.group) < s.source->groups.size()) draw_face_group(s.source->groups[size_t(s.group)]);
         break;

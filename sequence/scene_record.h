@@ -111,13 +111,15 @@ enum class shard_winding : uint8_t { outward, file_with_rest_coordinates };
 // What a record draws. A mesh draws whole (its display list) or one face group; ribbons are the
 // path ribbons of geometry/path_ribbon.h.
 enum class shape_kind : uint8_t {
-    none, mesh, face_group, list, ribbon, height_field, shards, sparks, stars, points, lines
+    none, mesh, mesh_copies, face_group, list, ribbon, height_field, shards, sparks, stars, points, lines
 };
 enum class ribbon_kind : uint8_t { boat_track, truck_track, rail_track, wide_road, motor_road, truck_road };
 
 struct object_shape {
     shape_kind kind = shape_kind::none;
-    mesh* source = nullptr;                       // mesh, face_group
+    mesh* source = nullptr;                       // mesh, mesh_copies, face_group
+    // mesh_copies: the mesh once at each of these placements, in one draw (see submit).
+    const std::vector<transform_list>* placements = nullptr;
     int group = 0;                                // face_group: drawn only when the mesh has it
     int32_t list = 0;                             // list: a display list's number
     ribbon_kind ribbon = ribbon_kind::boat_track;
@@ -140,6 +142,18 @@ inline object_shape mesh_shape(mesh& m) {
     object_shape s;
     s.kind = shape_kind::mesh;
     s.source = &m;
+    return s;
+}
+
+// The mesh m once at each placement, as one shape: the same picture as a record per copy with
+// the placement as its transform, in one draw instead of one a copy (for hundreds of small
+// copies, where the draws cost more than the drawing). The record's own transform applies over
+// the placements; its effect must place and normalise normals as the projector-lit effects do.
+inline object_shape mesh_copies_shape(mesh& m, const std::vector<transform_list>& placements) {
+    object_shape s;
+    s.kind = shape_kind::mesh_copies;
+    s.source = &m;
+    s.placements = &placements;
     return s;
 }
 

@@ -223,6 +223,40 @@ TEST(video_records, the_tile_field_is_the_same_whatever_the_generator_held) {
     }
 }
 
+// The field drawn as one record is the tile records' field: their placements in their order,
+// their effect, culling and colour, and the generator left where the tile records leave it (the
+// records after the field draw on from there).
+TEST(video_records, the_field_record_places_every_tile_record_in_order) {
+    mesh hex;
+    for (double t : {1.0, 15.0, 33.0}) {
+        video_tiles_use(t);
+        std::vector<object_record> tiles;
+        for (int a = -20; a <= 19; ++a)
+            for (int b = -9; b <= 11; ++b) tiles.push_back(video_tile_record(t, a, b, hex));
+        const uint32_t after_tiles = random15();
+
+        video_tiles_use(t);
+        std::vector<transform_list> placements;
+        const object_record field = video_tile_field_record(t, hex, placements);
+        EXPECT_EQ(random15(), after_tiles) << "t = " << t;
+
+        ASSERT_EQ(placements.size(), tiles.size());
+        // One draw can only give every tile the same effect, culling and colour.
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            ASSERT_TRUE(record_checks::same_steps(placements[i], tiles[i].part().transform)) << i;
+            ASSERT_EQ(field.effect, tiles[i].effect) << i;
+            ASSERT_EQ(field.cull, tiles[i].cull) << i;
+            ASSERT_EQ(tiles[i].part_count, 1) << i;
+            ASSERT_EQ(std::memcmp(field.part().colour, tiles[i].part().colour, sizeof field.part().colour), 0) << i;
+        }
+        EXPECT_EQ(field.part_count, 1);
+        EXPECT_EQ(field.part().transform.count, 0);
+        EXPECT_EQ(field.part().shape.kind, shape_kind::mesh_copies);
+        EXPECT_EQ(field.part().shape.source, &hex);
+        EXPECT_EQ(field.part().shape.placements, &placements);
+    }
+}
+
 TEST(video_records, rooms_and_sky_by_time) {
     const struct {
         double t;
