@@ -147,8 +147,9 @@ inline object_shape mesh_shape(mesh& m) {
 
 // The mesh m once at each placement, as one shape: the same picture as a record per copy with
 // the placement as its transform, in one draw instead of one a copy (for hundreds of small
-// copies, where the draws cost more than the drawing). The record's own transform applies over
-// the placements; its effect must place and normalise normals as the projector-lit effects do.
+// copies: one draw and one object matrix instead of hundreds; the vertices are as many). The
+// record's own transform applies over the placements; its effect must place and normalise
+// normals as the projector-lit effects do.
 inline object_shape mesh_copies_shape(mesh& m, const std::vector<transform_list>& placements) {
     object_shape s;
     s.kind = shape_kind::mesh_copies;
