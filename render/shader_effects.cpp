@@ -12,6 +12,8 @@
 #include "platform/message_box.h"
 #include "render/model_import.h"
 #include "render/render_context.h"
+#include "render/render_target.h"
+#include "render/target_slots.h"
 
 namespace {
 
@@ -64,11 +66,34 @@ void load_vertex_program(render_context& ctx, const char* file, int slot) {
     report_load("VP", file, ctx.programs[slot]);
 }
 
-void load_fragment_program(render_context& ctx, const char* file, int slot) {
+std::string effect_source_with_defines(const std::string& source, const std::vector<std::string>& defines) {
+    std::string lines;
+    for (const std::string& d : defines) lines += "#define " + d + "\n";
+    size_t at = 0;
+    for (size_t line = 0; line < source.size();) {
+        const size_t end = source.find('\n', line);
+        const size_t next = end == std::string::npos ? source.size() : end + 1;
+        const size_t text = source.find_first_not_of(" \t", line);
+        if (text < next && source.compare(text, 8, "#version") == 0) {
+            at = next;
+            break;
+        }
+        line = next;
+    }
+    std::string out = source.substr(0, at);
+    if (at > 0 && out.back() != '\n') out += '\n';
+    return out + lines + source.substr(at);
+}
+
+void load_fragment_program(render_context& ctx, const char* file, int slot, const char* variant) {
     const load_phase_timer timer(load_phase::effects);
     std::string source;
     if (!read_effect_file(file, source)) return;
-    ctx.programs[slot] = shader_program_create(file, source, shader_stage::fragment);
+    std::vector<std::string> defines;
+    if (ctx.rt_draw_fbo[full_target])
+        defines.push_back("SCENE_SAMPLES " + std::to_string(render_target_samples(ctx, full_target)));
+    if (variant) defines.push_back(std::string(variant) + " 1");
+    ctx.programs[slot] = shader_program_create(file, effect_source_with_defines(source, defines), shader_stage::fragment);
     report_load("FP", file, ctx.programs[slot]);
 }
 
@@ -77,9 +102,10 @@ void compile_and_load(render_context& ctx, int slot, int32_t profile) {
     enable_profile(profile);
 }
 
-void load_effect(render_context& ctx, const char* vertex_file, const char* fragment_file, int p) {
+void load_effect(render_context& ctx, const char* vertex_file, const char* fragment_file, int p,
+                 const char* variant) {
     load_vertex_program(ctx, vertex_file, p);
-    load_fragment_program(ctx, fragment_file, p + 1);
+    load_fragment_program(ctx, fragment_file, p + 1, variant);
     compile_and_load(ctx, p, ctx.vertex_profile);
     compile_and_load(ctx, p + 1, ctx.fragment_profile);
     get_param(ctx, p, 5, "ModelViewProj");

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/shader_runtime.h"
 
@@ -28,17 +30,30 @@ struct render_context;
 // write gl_FragData[0] and [1] everywhere.
 void init_cg(render_context& ctx);
 void load_vertex_program(render_context& ctx, const char* file, int slot);
-void load_fragment_program(render_context& ctx, const char* file, int slot);
+// A fragment program is compiled with SCENE_SAMPLES defined as the scene target's sample count
+// once that target is made (see effect_source_with_defines; the count stays as it was made for
+// the whole run, a resize included), and with `variant` defined as 1
+// when one is named: an effect may leave out, by #ifdef, what the draws of one variant never
+// show. The software renderer runs both sides of every branch, so a path decided per draw costs
+// every fragment of every draw unless it is decided when compiling.
+void load_fragment_program(render_context& ctx, const char* file, int slot,
+                           const char* variant = nullptr);
 // Enables the stage of profile (a program is compiled and ready when it is created).
 void compile_and_load(render_context& ctx, int slot, int32_t profile);
-// Vertex program into p, fragment program into p + 1, cells 5, 6 and 14 of p looked up.
-void load_effect(render_context& ctx, const char* vertex_file, const char* fragment_file, int p);
+// Vertex program into p, fragment program (of variant, when named) into p + 1, cells 5, 6 and
+// 14 of p looked up.
+void load_effect(render_context& ctx, const char* vertex_file, const char* fragment_file, int p,
+                 const char* variant = nullptr);
 // As load_effect, after importing model_file into model_slot (scale 1) and reserving an empty
 // texture name in texture_slot.
 void load_model_effect(render_context& ctx, const char* vertex_file, const char* fragment_file,
                        const char* model_file, int model_slot, int32_t texture_slot, int p);
 // A single fragment program (compositor effects) into slot p.
 void load_fragment_effect(render_context& ctx, const char* file, int p);
+
+// source with a line "#define D" for each D of defines ("NAME VALUE") just after its #version
+// line, which must stay first, or at the top when it has none.
+std::string effect_source_with_defines(const std::string& source, const std::vector<std::string>& defines);
 
 // Looks name up in the program of slot and stores the handle in cell; null when not declared.
 shader_param get_param(render_context& ctx, int slot, int cell, const char* name);

@@ -264,6 +264,7 @@ std::vector<scene_asset> part_city::assets() {
                      model_texture, fx_projection),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_boat.cpp", fx_boat),
         effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city),
+        effect_variant("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city_towers, "TOWERS"),
         effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city2.cpp", fx_city2),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_heli.cpp", fx_heli),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", fx_train),
@@ -340,7 +341,7 @@ frame_finish part_city::draw(render_context& ctx, double t) {
     for (const sprite_record& s : sky_glow_and_clouds(ctx.camera.eye, glow_texture, cloud_texture, 21, 0.8 * t, 60))
         submit(ctx, s);
     submit(ctx, city_town_record(t, content.collapse ? city_less_mesh : city_mesh));
-    submit(ctx, city_water_record(city_water_mesh));
+    submit(ctx, city_water_record(t, city_water_mesh));
     if (content.tablets)
         for (const city_layout::tablet_place& place : city_layout::tablets)
             submit(ctx, city_tablet_record(t, place, tablet_height, tablet_mesh));
@@ -381,7 +382,7 @@ object_record city_object(const char* name, int effect) {
 }  // namespace
 
 object_record city_town_record(double t, mesh& town) {
-    constexpr int p = part_city::fx_city;
+    constexpr int p = part_city::fx_city_towers;
     object_record r;
     r.name = "town";
     r.effect = p;
@@ -398,10 +399,18 @@ object_record city_town_record(double t, mesh& town) {
     return r;
 }
 
-object_record city_water_record(mesh& water) {
+object_record city_water_record(double t, mesh& water) {
+    constexpr int p = part_city::fx_city;
     object_record r;
     r.name = "water";
-    r.effect = part_city::fx_city;
+    r.effect = p;
+    // The towers drew with their own variant of the effect: the water primes the whole one and
+    // gives it the towers' share of lit windows, which the block's shards keep after it.
+    r.primed = true;
+    r.priming = effect_priming{part_city::box_model, part_city::prime_texture, part_city::prime_texture};
+    r.params.value(p + 1, "tick", city_tick(t)).value(p + 1, "ttime", 100);
+    // Not a shard: w = 0, as for the towers.
+    r.texcoord_set = true;
     r.part().colour_set(0, 0.3f, 0.7f);
     r.part().shape = mesh_shape(water);
     return r;

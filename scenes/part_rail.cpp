@@ -328,6 +328,7 @@ std::vector<scene_asset> part_rail::assets() {
                      "cgeffects/fragment_projection_anisotropic.cpp", "meshes/box.3ds", box_model,
                      model_texture, fx_projection),
         effect("cgeffects/v_roadcut3.cpp", "cgeffects/f_bridge2.cpp", fx_bridge2),
+        effect_variant("cgeffects/v_roadcut3.cpp", "cgeffects/f_bridge2.cpp", fx_bridge2_fire, "FIRE_BAND"),
         effect("cgeffects/v_roadcut3.cpp", "cgeffects/f_hand.cpp", fx_hand),
         effect("cgeffects/v_roadcut3.cpp", "cgeffects/f_head.cpp", fx_head),
         effect("cgeffects/v_roadcut3.cpp", "cgeffects/f_engine.cpp", fx_engine),
@@ -553,7 +554,7 @@ object_record rail_bridge_record(double t, spline_path& rail) {
     constexpr int p = part_rail::fx_bridge2;
     object_record r = rail_object("bridge", p, culling::on);
     object_part& o = r.part();
-    o.params.value(p + 1, "style", 1).value(p + 1, "fireplacealpha", 0);
+    o.params.value(p + 1, "style", 1);
     o.transform.translate(1346.2f, float(track_ribbon_y), 110).rotate(-5.44f, 1, 0, 0);
     o.colour_set(0.6f, 0.8f, 1, 1);
     o.shape = track_shape(rail, 20 * ease(0.4 * t));
@@ -561,7 +562,7 @@ object_record rail_bridge_record(double t, spline_path& rail) {
 }
 
 object_record rail_fire_band_record(double t, double z, spline_path& rail) {
-    constexpr int p = part_rail::fx_bridge2;
+    constexpr int p = part_rail::fx_bridge2_fire;
     object_record r = rail_object("fire band", p, culling::off);
     object_part& o = r.part();
     o.params.value(p + 1, "style", 1).value(p + 1, "fireplace", z + 26).value(p + 1, "fireplacealpha", rail_fire_alpha(t));
@@ -570,8 +571,6 @@ object_record rail_fire_band_record(double t, double z, spline_path& rail) {
     if (t > 58) o.transform.translate(0, 0, -3010);
     o.colour_set(0.6f, 0.8f, 1, 1);
     o.shape = track_shape(rail, rail_fire_band_depth(t));
-    // The fans after it draw with the same effect and no fire.
-    r.params_after.value(p + 1, "fireplacealpha", 0);
     return r;
 }
 

@@ -151,6 +151,7 @@ public:
     static constexpr int32_t fx_bend = 3031;
     static constexpr int32_t fx_motion = 3041;
     static constexpr int32_t fx_bridge2 = 3058;
+    static constexpr int32_t fx_bridge2_fire = 3060;  // the same effect with the fire (the fire band)
     static constexpr int32_t fx_train_old2 = 3072;
     static constexpr int32_t fx_engine = 3076;
     static constexpr int32_t fx_hand = 3082;

@@ -43,6 +43,13 @@ scene_asset effect(const char* vertex_file, const char* fragment_file, int32_t p
     return a;
 }
 
+scene_asset effect_variant(const char* vertex_file, const char* fragment_file, int32_t program,
+                           const char* variant) {
+    scene_asset a = effect(vertex_file, fragment_file, program);
+    a.variant = variant;
+    return a;
+}
+
 scene_asset fragment_effect(const char* file, int32_t program) {
     scene_asset a;
     a.how = asset_load::fragment_effect;
@@ -93,7 +100,8 @@ void scene_assets_load(render_context& ctx, const std::vector<scene_asset>& asse
             mesh_load(*a.target_mesh, a.file.c_str(), a.slot);
             break;
         case asset_load::effect:
-            load_effect(ctx, a.file.c_str(), a.file2.c_str(), a.slot);
+            load_effect(ctx, a.file.c_str(), a.file2.c_str(), a.slot,
+                        a.variant.empty() ? nullptr : a.variant.c_str());
             break;
         case asset_load::fragment_effect:
             load_fragment_effect(ctx, a.file.c_str(), a.slot);

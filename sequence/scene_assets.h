@@ -45,6 +45,7 @@ struct scene_asset {
     std::string file;
     std::string file2;  // mask, fragment program
     std::string file3;  // the 3DS model of a model effect
+    std::string variant;  // an effect's fragment variant (render/shader_effects.h), empty: none
     int32_t slot = 0;   // texture slot, program slot, display list or model slot
     int32_t slot2 = 0;  // a model effect's texture slot
     int32_t slot3 = 0;  // a model effect's program slot
@@ -57,6 +58,10 @@ scene_asset texture(const char* file, int32_t slot);
 scene_asset alpha_texture(const char* colour_file, const char* mask_file, int32_t slot);
 scene_asset mesh_file(mesh& target, const char* file, int32_t display_list);
 scene_asset effect(const char* vertex_file, const char* fragment_file, int32_t program);
+// The same effect files compiled as a variant: the fragment program with `variant` defined, for
+// the draws that never take the paths it leaves out.
+scene_asset effect_variant(const char* vertex_file, const char* fragment_file, int32_t program,
+                           const char* variant);
 scene_asset fragment_effect(const char* file, int32_t program);
 scene_asset model_effect(const char* vertex_file, const char* fragment_file, const char* model_file,
                          int32_t model_slot, int32_t texture_slot, int32_t program);

@@ -7,6 +7,9 @@
 // glows around world z = fireplace with a long tail behind it (towards +z, where the train has
 // been), its strength fireplacealpha (0 = none). style 0: the fan ribbons, pale and thin, their
 // edges glowing, brighter with focus (0..1).
+// The fire is compiled only into the FIRE_BAND variant, the program of the fire band's own draw:
+// every other draw of this effect has fireplacealpha 0, and the software renderer would run the
+// flicker's noise for each of their fragments all the same.
 uniform float style;
 uniform float fireplace;
 uniform float fireplacealpha;
@@ -33,6 +36,7 @@ void main()
     if (style > 0.5) {
         col = base * (0.04 + 0.22 * diffuse) + top * (0.12 * base + 0.35 * s);
         glow = 0.08 * rim * vec3(0.5, 0.7, 1.0) + top * 0.15 * s;
+#ifdef FIRE_BAND
         // The fire band: a bright core at the train and a tail of embers behind it, flickering
         // as the band moves along the track.
         float along = p.z - fireplace;
@@ -49,6 +53,7 @@ void main()
             col += fire * heat * (0.4 + 0.5 * top);
             glow += fire * heat * 0.5;
         }
+#endif
     } else {
         col = base * (0.1 + 0.3 * diffuse) + 0.3 * s;
         glow = (0.25 + 2.5 * clamp(focus, 0.0, 1.0)) * (0.3 + rim) * vec3(0.45, 0.65, 0.8) * 0.5;

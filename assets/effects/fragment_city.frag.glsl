@@ -9,6 +9,10 @@
 // out in the world, or, on a shard of the collapsing block (texture coordinate 0 with w = 1), on
 // its rest position, so they fly with the shard. Windows and glints go to the second output,
 // which the compositor turns into glow; far away the windows melt into their average light.
+//
+// The TOWERS variant is the program of the towers' own draw, which is never a shard (texture
+// coordinate w = 0) nor the water (drawn in black): it leaves both paths out, which the software
+// renderer would otherwise run for every fragment of the towers.
 #version 120
 
 uniform sampler2D decal;
@@ -33,14 +37,22 @@ void main()
     vec3 to_light = normalize(gl_TexCoord[5].xyz);
     if (dot(n, to_eye) < 0.0) n = -n;
 
+#ifdef TOWERS
+    const bool shard = false;
+#else
     bool shard = gl_TexCoord[0].w > 0.5;
+#endif
     vec3 pos = world;
     vec3 face = n;
     if (shard) {
         pos = gl_TexCoord[0].xyz;
         face = normalize(cross(dFdx(pos), dFdy(pos)) + vec3(0.0, 1e-6, 0.0));
     }
+#ifdef TOWERS
+    const bool water = false;
+#else
     bool water = !shard && dot(gl_Color.rgb, vec3(1.0)) > 0.05 && n.y > 0.8 && world.y < 2.0;
+#endif
 
     vec3 sky = vec3(0.012, 0.018, 0.03);
     vec3 col;

@@ -15,7 +15,7 @@ void main()
     ivec2 block = ivec2(floor(gl_FragCoord.xy)) * k;
     ivec2 quarter = ivec2(max(k / 2, 1));
     ivec2 p = block + quarter / 2;
-    int last = max(int(samples) - 1, 0);
+    int last = max(int(picture_samples) - 1, 0);
     vec4 sum = picture_sample(p, 0);
     sum += picture_sample(p + ivec2(quarter.x, 0), min(1, last));
     sum += picture_sample(p + ivec2(0, quarter.y), min(2, last));

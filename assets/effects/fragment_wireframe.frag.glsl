@@ -13,12 +13,12 @@ uniform sampler2D decal2;
 
 vec3 glow_pixel(ivec2 p)
 {
-    if (samples > 3.5 && samples < 4.5)
+    if (picture_samples > 3.5 && picture_samples < 4.5)
         return 0.25 * (texelFetch(glow_ms, p, 0).rgb + texelFetch(glow_ms, p, 1).rgb +
                        texelFetch(glow_ms, p, 2).rgb + texelFetch(glow_ms, p, 3).rgb);
-    if (samples < 0.5)
+    if (picture_samples < 0.5)
         return texelFetch(glow_layer, p, 0).rgb;
-    int n = int(samples);
+    int n = int(picture_samples);
     vec3 sum = vec3(0.0);
     for (int i = 0; i < n; ++i)
         sum += texelFetch(glow_ms, p, i).rgb;

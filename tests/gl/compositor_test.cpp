@@ -226,12 +226,14 @@ TEST_F(compositor_test, the_final_pass_follows_tremor_and_fade) {
 }
 
 // The chain reads the scene's outputs whether they were drawn with four samples a pixel or
-// without antialiasing: the final pictures differ only along the disc's edge.
+// without antialiasing: the final pictures differ only along the disc's edge. The chain's
+// effects are compiled for the target's sample count, so they are loaded after it is made, as
+// the program does.
 TEST_F(compositor_test, a_picture_drawn_without_antialiasing_composes_the_same) {
-    load_chain_effects();
     std::vector<picture> results;
     for (int samples : {4, 0}) {
         targets(samples);
+        load_chain_effects();
         draw_test_picture();
         bind_screen(*ctx);
         glViewport(0, 0, W, H);

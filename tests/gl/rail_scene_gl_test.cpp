@@ -82,8 +82,9 @@ TEST_F(rail_scene_gl, effect_files_declare_the_parameters_the_scene_sets) {
     const declared table[] = {
         {part_rail::fx_train_old2 + 1, "alphaengine"}, {part_rail::fx_train_old2 + 1, "upper"},
         {part_rail::fx_train_old2 + 1, "flames"},      {part_rail::fx_bridge2 + 1, "style"},
-        {part_rail::fx_bridge2 + 1, "fireplace"},      {part_rail::fx_bridge2 + 1, "fireplacealpha"},
-        {part_rail::fx_bridge2 + 1, "focus"},          {part_rail::fx_train_old2, "ModelViewObject"},
+        {part_rail::fx_bridge2_fire + 1, "fireplace"}, {part_rail::fx_bridge2_fire + 1, "fireplacealpha"},
+        {part_rail::fx_bridge2_fire + 1, "style"},     {part_rail::fx_bridge2 + 1, "focus"},
+        {part_rail::fx_train_old2, "ModelViewObject"}, {part_rail::fx_bridge2_fire, "ModelViewObject"},
         {part_rail::fx_bridge2, "ModelViewObject"},    {part_rail::fx_hand, "ModelViewObject"},
         {part_rail::fx_head, "ModelViewObject"},       {part_rail::fx_engine, "ModelViewObject"},
         {part_rail::fx_bend, "alpha"},                 {part_rail::fx_bend, "RightV"},
@@ -94,6 +95,8 @@ TEST_F(rail_scene_gl, effect_files_declare_the_parameters_the_scene_sets) {
         EXPECT_TRUE(bool(shader_param_find(g_render.programs[d.slot], d.name)))
             << "slot " << d.slot << " does not use \"" << d.name << "\"";
     }
+    // The fire is compiled only into the fire band's variant: the other ribbons' program has none.
+    EXPECT_FALSE(bool(shader_param_find(g_render.programs[part_rail::fx_bridge2 + 1], "fireplace")));
     // Every program the scene loads was built from its file, the unused ones too.
     for (int slot : {part_rail::fx_hand + 1, part_rail::fx_head + 1, part_rail::fx_engine + 1,
                      part_rail::fx_circle, part_rail::fx_blur_fov, part_rail::fx_motion, part_rail::fx_blur,

@@ -387,6 +387,27 @@ TEST(city_records, tablets_stand_at_the_layouts_places) {
     }
 }
 
+// The towers draw with their own variant of the city effect; the water then primes the whole
+// effect with the same share of lit windows, which the block's shards draw with after it.
+TEST(city_records, the_water_leaves_the_city_effect_as_the_towers_did) {
+    mesh m;
+    for (double t : {1.0, 12.0, 40.0}) {
+        const object_record town = city_town_record(t, m), water = city_water_record(t, m);
+        EXPECT_EQ(town.effect, part_city::fx_city_towers);
+        EXPECT_EQ(water.effect, part_city::fx_city);
+        EXPECT_TRUE(water.primed);
+        ASSERT_TRUE(water.texcoord_set);
+        EXPECT_EQ(water.texcoord[3], 0);
+        for (const char* name : {"tick", "ttime"})
+            EXPECT_EQ(record_checks::param_value(water.params, name), record_checks::param_value(town.params, name))
+                << name << " t = " << t;
+    }
+    std::vector<int32_t> twin;
+    std::vector<uint8_t> resting;
+    std::vector<shard_draw> shards;
+    EXPECT_EQ(city_collapse_record(40, m, twin, resting, shards).effect, part_city::fx_city);
+}
+
 TEST(city_records, no_record_outgrows_its_lists_over_the_scene) {
     mesh m;
     std::vector<int32_t> twin;
@@ -395,7 +416,7 @@ TEST(city_records, no_record_outgrows_its_lists_over_the_scene) {
     std::vector<coloured_vertex> points;
     const vec3 eye = vec3_make(0, 0, 0);
     for (double t = 0; t < city_end_time; t += 0.25) {
-        std::vector<object_record> records = {city_town_record(t, m), city_water_record(m),
+        std::vector<object_record> records = {city_town_record(t, m), city_water_record(t, m),
                                               city_collapse_record(t, m, twin, resting, shards),
                                               city_boat_record(t, m), city_heli_pieces_record(t, m, shards),
                                               city_dust_record(t, points)};

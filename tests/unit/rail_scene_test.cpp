@@ -375,14 +375,17 @@ TEST(rail_records, wagons_and_tender_on_the_track) {
     EXPECT_EQ(wagon_turns, tender_turns + 1);
 }
 
-// The fire band's fire is put out again for the fans that follow with the same effect; the
-// second fan stands flat from 58 (only its second ribbon, in the second style); the third draws
-// only its turned ribbon.
-TEST(rail_records, fans_and_fire_band_leave_the_effect_as_the_next_needs_it) {
+// Only the fire band draws with the variant of the ribbons' effect that has the fire; the second
+// fan stands flat from 58 (only its second ribbon, in the second style); the third draws only its
+// turned ribbon.
+TEST(rail_records, fans_and_fire_band_draw_with_the_effect_they_need) {
     spline_path rail, fan;
     const object_record band = rail_fire_band_record(45, 100, rail);
-    EXPECT_EQ(record_checks::param_value(band.params_after, "fireplacealpha"), 0);
+    EXPECT_EQ(band.effect, part_rail::fx_bridge2_fire);
     EXPECT_GT(record_checks::param_value(band.part().params, "fireplacealpha"), 0);
+    EXPECT_EQ(rail_bridge_record(45, rail).effect, part_rail::fx_bridge2);
+    EXPECT_EQ(rail_first_fan_record(45, 0, fan).effect, part_rail::fx_bridge2);
+    EXPECT_EQ(rail_third_fan_record(fan).effect, part_rail::fx_bridge2);
     const struct {
         double t;
         bool first_drawn;
