@@ -25,35 +25,74 @@ local_frame frame_at(const std::vector<vec3>& P, size_t k) {
 
 size_t point_count(const spline_path& path) { return path.points.size(); }
 
+bool same(const vec3& a, const vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same(const local_frame& a, const local_frame& b) { return same(a.side, b.side) && same(a.up, b.up); }
+
+struct strip_point {
+    size_t k;
+    local_frame frame;
+};
+
+// Whether a strip keeps every point of its path or leaves out the points inside straight runs.
+enum class straight_runs { kept, merged };
+
+// The points a strip is built on (1 .. n - 1), each with its frame; with straight_runs::merged,
+// without the points inside a straight run: where the frames before, at and after a point are
+// the same and the three points lie on one line, the quads on either side of it lie in one plane
+// with one normal, and one quad over the whole run is the same surface. A long straight track so
+// becomes one quad instead of thousands of slivers, which a rasteriser pays for block by block.
+// That holds for the picture only where the effect hands its fragments values that change
+// linearly over a face (positions, not a light worked out per vertex).
+std::vector<strip_point> strip_points(const std::vector<vec3>& P, straight_runs runs) {
+    std::vector<strip_point> kept;
+    const size_t n = P.size();
+    if (n < 2) return kept;
+    std::vector<local_frame> frames(n);
+    for (size_t k = 1; k < n; ++k) frames[k] = frame_at(P, k);
+    for (size_t k = 1; k < n; ++k) {
+        if (runs == straight_runs::merged && k >= 2 && k + 1 < n && same(frames[k - 1], frames[k]) &&
+            same(frames[k], frames[k + 1])) {
+            const vec3 in = P[k] - P[k - 1], out = P[k + 1] - P[k];
+            const bool on_line = in.y * out.z - in.z * out.y == 0 && in.z * out.x - in.x * out.z == 0 &&
+                                 in.x * out.y - in.y * out.x == 0;
+            if (on_line) continue;
+        }
+        kept.push_back({k, frames[k]});
+    }
+    return kept;
+}
+
 void emit(ribbon_sink& sink, const vec3& v) { sink.vertex(v.x, v.y, v.z); }
 void emit_normal(ribbon_sink& sink, const vec3& n) { sink.normal(n.x, n.y, n.z); }
 
-void surface_strip(ribbon_sink& sink, const spline_path& path, float a, float b) {
+void surface_strip(ribbon_sink& sink, const spline_path& path, float a, float b,
+                   straight_runs runs = straight_runs::kept) {
     const std::vector<vec3>& P = path.points;
     sink.begin(ribbon_primitive::quad_strip);
-    for (size_t k = 1; k < point_count(path); ++k) {
-        const local_frame f = frame_at(P, k);
+    for (const strip_point& q : strip_points(P, runs)) {
+        const local_frame& f = q.frame;
         emit_normal(sink, f.up);
-        emit(sink, P[k] + f.side * a);
-        emit(sink, P[k] + f.side * b);
+        emit(sink, P[q.k] + f.side * a);
+        emit(sink, P[q.k] + f.side * b);
     }
     sink.end();
 }
 
 // A wall hanging below side offset a, depth h; its normal is the side vector times
 // normal_sign (-1: -S, +1: S).
-void wall_strip(ribbon_sink& sink, const spline_path& path, float a, float h, float normal_sign) {
+void wall_strip(ribbon_sink& sink, const spline_path& path, float a, float h, float normal_sign,
+                straight_runs runs = straight_runs::kept) {
     const std::vector<vec3>& P = path.points;
     sink.begin(ribbon_primitive::quad_strip);
-    for (size_t k = 1; k < point_count(path); ++k) {
-        const local_frame f = frame_at(P, k);
+    for (const strip_point& q : strip_points(P, runs)) {
+        const local_frame& f = q.frame;
         vec3 n{1, 0, 0, 0};
         if (normal_sign < 0)
             vec_negate(f.side, n);
         else
             n = f.side;
         emit_normal(sink, n);
-        const vec3 top = P[k] + f.side * a;
+        const vec3 top = P[q.k] + f.side * a;
         emit(sink, top);
         emit(sink, top - f.up * h);
     }
@@ -177,12 +216,14 @@ void ribbon_rail_track(ribbon_sink& sink, spline_path& path, double depth) {
     sink.disable_cull_face();
     path.closed = 0;
     const float h = float(1.5 * depth);
-    surface_strip(sink, path, -1.4f, -1.2f);
+    // The rail scene's effect hands on positions only: its straight runs are merged.
+    const straight_runs runs = straight_runs::merged;
+    surface_strip(sink, path, -1.4f, -1.2f, runs);
     empty_strip(sink);
-    wall_strip(sink, path, -1.2f, h, +1);
-    surface_strip(sink, path, 1.4f, 1.6f);
+    wall_strip(sink, path, -1.2f, h, +1, runs);
+    surface_strip(sink, path, 1.4f, 1.6f, runs);
     empty_strip(sink);
-    wall_strip(sink, path, 1.6f, h, -1);
+    wall_strip(sink, path, 1.6f, h, -1, runs);
     sleepers(sink, path);
 }
 

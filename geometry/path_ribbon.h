@@ -50,7 +50,8 @@ struct grey_image_view {
 void ribbon_boat_track(ribbon_sink& sink, spline_path& path, double depth);
 // Truck scene's bridge and fan track: the same geometry as the boat track.
 void ribbon_truck_track(ribbon_sink& sink, spline_path& path, double depth);
-// Rail scene's track: the same rail tops, walls at -1.2 and 1.6 facing outwards, sleepers.
+// Rail scene's track: the same rail tops, walls at -1.2 and 1.6 facing outwards, sleepers; its
+// strips merge straight runs.
 void ribbon_rail_track(ribbon_sink& sink, spline_path& path, double depth);
 // Closing scene's road: 24 wide with walls 0.45 deep and centre dashes. The number the scene
 // passes is not used by this member.

@@ -1,6 +1,8 @@
 // Ribbon geometry checked through a recording sink, without a GL context.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -58,26 +60,29 @@ spline_path straight_z(int n) {
 
 // One strip of a ribbon on a straight path along +z, where S = (-1, 0, 0) and U = (0, 1, 0):
 // for a surface the two vertices per point lie at x = -a and x = -b on the path's height;
-// for a wall both at x = -a, the second depth lower.
+// for a wall both at x = -a, the second depth lower. A straight path is one run: a member that
+// merges straight runs keeps only its first and last points.
 struct strip_shape {
     bool empty;
     float x0, y0, x1, y1;  // first and second vertex of each point
     float nx, ny;          // its normal
 };
 
-void expect_strip(const primitive& p, const strip_shape& s, int points, const char* what, int index) {
+void expect_strip(const primitive& p, const strip_shape& s, int points, bool merged, const char* what, int index) {
     EXPECT_EQ(p.kind, ribbon_primitive::quad_strip) << what << " strip " << index;
     if (s.empty) {
         EXPECT_TRUE(p.corners.empty()) << what << " strip " << index;
         return;
     }
-    ASSERT_EQ(p.corners.size(), size_t(2 * (points - 1))) << what << " strip " << index;
+    const int kept = merged ? 2 : points - 1;
+    ASSERT_EQ(p.corners.size(), size_t(2 * kept)) << what << " strip " << index;
     for (size_t i = 0; i < p.corners.size(); ++i) {
         const corner& c = p.corners[i];
         const bool second = i % 2 == 1;
         EXPECT_NEAR(c.x, second ? s.x1 : s.x0, 1e-6) << what << " strip " << index << " vertex " << i;
         EXPECT_NEAR(c.y, second ? s.y1 : s.y0, 1e-6) << what << " strip " << index << " vertex " << i;
-        EXPECT_FLOAT_EQ(c.z, float(1 + i / 2)) << what << " strip " << index << " vertex " << i;
+        const size_t point = merged && i >= 2 ? size_t(points - 2) : i / 2;
+        EXPECT_FLOAT_EQ(c.z, float(1 + point)) << what << " strip " << index << " vertex " << i;
         EXPECT_NEAR(c.nx, s.nx, 1e-6) << what << " strip " << index;
         EXPECT_NEAR(c.ny, s.ny, 1e-6) << what << " strip " << index;
         EXPECT_NEAR(c.nz, 0, 1e-6) << what << " strip " << index;
@@ -92,6 +97,7 @@ struct member_case {
     std::vector<strip_shape> strips;
     cross_kind cross;
     bool opens_path;
+    bool merges_straight_runs;
 };
 
 const strip_shape empty_strip{true, 0, 0, 0, 0, 0, 0};
@@ -106,7 +112,7 @@ std::vector<member_case> member_cases() {
           {false, -1.4f, 0, -1.6f, 0, 0, 1},
           {false, -1.4f, 0, -1.4f, -1.05f, 1, 0},
           empty_strip},
-         cross_kind::sleepers, true},
+         cross_kind::sleepers, true, false},
         {"truck track", [](ribbon_sink& s, spline_path& p) { ribbon_truck_track(s, p, 0.7); },
          {{false, 1.4f, 0, 1.2f, 0, 0, 1},
           {false, 1.4f, 0, 1.4f, -1.05f, 1, 0},
@@ -114,7 +120,7 @@ std::vector<member_case> member_cases() {
           {false, -1.4f, 0, -1.6f, 0, 0, 1},
           {false, -1.4f, 0, -1.4f, -1.05f, 1, 0},
           empty_strip},
-         cross_kind::sleepers, true},
+         cross_kind::sleepers, true, false},
         {"rail track", [](ribbon_sink& s, spline_path& p) { ribbon_rail_track(s, p, 0.7); },
          {{false, 1.4f, 0, 1.2f, 0, 0, 1},
           empty_strip,
@@ -122,16 +128,16 @@ std::vector<member_case> member_cases() {
           {false, -1.4f, 0, -1.6f, 0, 0, 1},
           empty_strip,
           {false, -1.6f, 0, -1.6f, -1.05f, 1, 0}},
-         cross_kind::sleepers, true},
+         cross_kind::sleepers, true, true},
         {"wide road", [](ribbon_sink& s, spline_path& p) { ribbon_wide_road(s, p, 1.0); },
          {{false, 12, 0, -12, 0, 0, 1}, {false, 12, 0, 12, -0.45f, -1, 0}, {false, -12, 0, -12, -0.45f, 1, 0}},
-         cross_kind::dashes, false},
+         cross_kind::dashes, false, false},
         {"motor road", [](ribbon_sink& s, spline_path& p) { ribbon_motor_road(s, p); },
          {{false, 4, 0, -4, 0, 0, 1}, {false, 4, 0, 4, -1.5f, -1, 0}, {false, -4, 0, -4, -1.5f, 1, 0}},
-         cross_kind::dashes, false},
+         cross_kind::dashes, false, false},
         {"truck road", [](ribbon_sink& s, spline_path& p) { ribbon_truck_road(s, p, 0.7); },
          {{false, 4, 0, -4, 0, 0, 1}, {false, 4, 0, 4, -1.05f, -1, 0}, {false, -4, 0, -4, -1.05f, 1, 0}},
-         cross_kind::dashes, false},
+         cross_kind::dashes, false, false},
     };
 }
 
@@ -145,7 +151,7 @@ TEST(path_ribbon, members_on_a_straight_path) {
         EXPECT_EQ(sink.cull_disabled, 1) << c.name;
         EXPECT_EQ(path.closed, c.opens_path ? 0 : 1) << c.name;
         ASSERT_EQ(sink.prims.size(), c.strips.size() + 1) << c.name;
-        for (size_t i = 0; i < c.strips.size(); ++i) expect_strip(sink.prims[i], c.strips[i], n, c.name, int(i));
+        for (size_t i = 0; i < c.strips.size(); ++i) expect_strip(sink.prims[i], c.strips[i], n, c.merges_straight_runs, c.name, int(i));
 
         const primitive& cross = sink.prims.back();
         EXPECT_EQ(cross.kind, ribbon_primitive::quads) << c.name;
@@ -211,6 +217,44 @@ TEST(path_ribbon, short_paths) {
         EXPECT_EQ(track.prims.back().corners.size(), c.sleeper_corners) << c.points;
         EXPECT_EQ(road.prims.back().corners.size(), c.dash_corners) << c.points;
     }
+}
+
+// The rail track's strips leave out the points inside a straight run (same frame before, at and
+// after, on one line) and keep every point of a bend, each with the corners it always had.
+TEST(path_ribbon, the_rail_tracks_straight_runs_are_one_quad_and_bends_keep_every_point) {
+    const auto rail_top = [](spline_path path) {
+        recording_sink sink;
+        ribbon_rail_track(sink, path, 1.0);
+        return sink.prims.front().corners;
+    };
+    // Ten steps along +z, a corner, ten steps along +x: points 1, 10, 11 and 20 stay.
+    spline_path corner_path;
+    for (int i = 0; i <= 10; ++i) spline_push(corner_path, vec3_make(0, 0, float(i)));
+    for (int i = 1; i <= 10; ++i) spline_push(corner_path, vec3_make(float(i), 0, 10));
+    const std::vector<corner> corners = rail_top(corner_path);
+    const int kept[] = {1, 10, 11, 20};
+    ASSERT_EQ(corners.size(), 2 * std::size(kept));
+    for (size_t i = 0; i < std::size(kept); ++i) {
+        const vec3 p = corner_path.points[size_t(kept[i])];
+        // Along +z the side is -x; after the corner, along +x, it is +z.
+        const bool along_x = kept[i] > 10;
+        for (int v = 0; v < 2; ++v) {
+            const corner& c = corners[2 * i + size_t(v)];
+            const float offset = v == 0 ? -1.4f : -1.2f;
+            EXPECT_FLOAT_EQ(c.x, along_x ? p.x : -offset) << "point " << kept[i];
+            EXPECT_FLOAT_EQ(c.z, along_x ? p.z + offset : p.z) << "point " << kept[i];
+            EXPECT_FLOAT_EQ(c.ny, 1.0f) << "point " << kept[i];
+        }
+    }
+    // A path that turns a little at every point has no straight run: every point stays.
+    spline_path turning;
+    vec3 point = vec3_make(0, 0, 0), step = vec3_make(0, 0, 0.7f);
+    for (int i = 0; i < 40; ++i) {
+        point = point + step;
+        step = vec3_make(step.x + 0.002f, step.y, step.z);
+        spline_push(turning, point);
+    }
+    EXPECT_EQ(rail_top(turning).size(), 2u * 39u);
 }
 
 TEST(path_ribbon, coincident_points_collapse_without_nan) {
