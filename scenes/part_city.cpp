@@ -265,6 +265,7 @@ std::vector<scene_asset> part_city::assets() {
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_boat.cpp", fx_boat),
         effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city),
         effect_variant("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city_towers, "TOWERS"),
+        effect_variant("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city_shards, "SHARDS"),
         effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city2.cpp", fx_city2),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_heli.cpp", fx_heli),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_train.cpp", fx_train),
@@ -405,7 +406,7 @@ object_record city_water_record(double t, mesh& water) {
     r.name = "water";
     r.effect = p;
     // The towers drew with their own variant of the effect: the water primes the whole one and
-    // gives it the towers' share of lit windows, which the block's shards keep after it.
+    // gives it the towers' share of lit windows.
     r.primed = true;
     r.priming = effect_priming{part_city::box_model, part_city::prime_texture, part_city::prime_texture};
     r.params.value(p + 1, "tick", city_tick(t)).value(p + 1, "ttime", 100);
@@ -437,7 +438,10 @@ object_record city_tablet_record(double t, const city_layout::tablet_place& plac
 
 object_record city_collapse_record(double t, mesh& block, const std::vector<int32_t>& twin, std::vector<uint8_t>& resting,
                                    std::vector<shard_draw>& shards) {
-    object_record r = city_object("collapsing block", part_city::fx_city);
+    constexpr int p = part_city::fx_city_shards;
+    object_record r = city_object("collapsing block", p);
+    // The shards' windows, lit as the towers' are.
+    r.params.value(p + 1, "tick", city_tick(t)).value(p + 1, "ttime", 100);
     r.cull = culling::off;
     object_part& o = r.part();
     o.colour_set(0, 0, 0);

@@ -11,8 +11,9 @@
 // which the compositor turns into glow; far away the windows melt into their average light.
 //
 // The TOWERS variant is the program of the towers' own draw, which is never a shard (texture
-// coordinate w = 0) nor the water (drawn in black): it leaves both paths out, which the software
-// renderer would otherwise run for every fragment of the towers.
+// coordinate w = 0) nor the water (drawn in black), the SHARDS variant that of the collapsing
+// block, every fragment of which is a shard: each leaves out the paths its draw never takes,
+// which the software renderer would otherwise run for every fragment.
 #version 120
 
 uniform sampler2D decal;
@@ -37,8 +38,10 @@ void main()
     vec3 to_light = normalize(gl_TexCoord[5].xyz);
     if (dot(n, to_eye) < 0.0) n = -n;
 
-#ifdef TOWERS
+#if defined(TOWERS)
     const bool shard = false;
+#elif defined(SHARDS)
+    const bool shard = true;
 #else
     bool shard = gl_TexCoord[0].w > 0.5;
 #endif
@@ -48,7 +51,7 @@ void main()
         pos = gl_TexCoord[0].xyz;
         face = normalize(cross(dFdx(pos), dFdy(pos)) + vec3(0.0, 1e-6, 0.0));
     }
-#ifdef TOWERS
+#if defined(TOWERS) || defined(SHARDS)
     const bool water = false;
 #else
     bool water = !shard && dot(gl_Color.rgb, vec3(1.0)) > 0.05 && n.y > 0.8 && world.y < 2.0;

@@ -134,6 +134,7 @@ TEST_F(city_scene_gl, effect_files_declare_the_parameters_the_scene_sets) {
         {part_city::fx_projection + 1, "planecut"},
         {part_city::fx_city + 1, "tick"},         {part_city::fx_city + 1, "ttime"},
         {part_city::fx_city_towers + 1, "tick"},  {part_city::fx_city_towers + 1, "ttime"},
+        {part_city::fx_city_shards + 1, "tick"},  {part_city::fx_city_shards + 1, "ttime"},
         {part_city::fx_city_towers, "ModelViewObject"},
         {part_city::fx_city2 + 1, "tick"},        {part_city::fx_city2 + 1, "ttime"},
         {part_city::fx_city2 + 1, "height"},

@@ -387,25 +387,29 @@ TEST(city_records, tablets_stand_at_the_layouts_places) {
     }
 }
 
-// The towers draw with their own variant of the city effect; the water then primes the whole
-// effect with the same share of lit windows, which the block's shards draw with after it.
-TEST(city_records, the_water_leaves_the_city_effect_as_the_towers_did) {
+// The towers and the collapsing block draw with their own variants of the city effect, the water
+// with the whole one; each is primed and given the same share of lit windows, as none of them may
+// count on what another left in its program.
+TEST(city_records, each_draw_of_the_city_effect_sets_its_own_window_share) {
     mesh m;
-    for (double t : {1.0, 12.0, 40.0}) {
-        const object_record town = city_town_record(t, m), water = city_water_record(t, m);
-        EXPECT_EQ(town.effect, part_city::fx_city_towers);
-        EXPECT_EQ(water.effect, part_city::fx_city);
-        EXPECT_TRUE(water.primed);
-        ASSERT_TRUE(water.texcoord_set);
-        EXPECT_EQ(water.texcoord[3], 0);
-        for (const char* name : {"tick", "ttime"})
-            EXPECT_EQ(record_checks::param_value(water.params, name), record_checks::param_value(town.params, name))
-                << name << " t = " << t;
-    }
     std::vector<int32_t> twin;
     std::vector<uint8_t> resting;
     std::vector<shard_draw> shards;
-    EXPECT_EQ(city_collapse_record(40, m, twin, resting, shards).effect, part_city::fx_city);
+    for (double t : {1.0, 12.0, 40.0}) {
+        const object_record town = city_town_record(t, m), water = city_water_record(t, m),
+                            block = city_collapse_record(t, m, twin, resting, shards);
+        EXPECT_EQ(town.effect, part_city::fx_city_towers);
+        EXPECT_EQ(water.effect, part_city::fx_city);
+        EXPECT_EQ(block.effect, part_city::fx_city_shards);
+        ASSERT_TRUE(water.texcoord_set);
+        EXPECT_EQ(water.texcoord[3], 0);
+        for (const object_record* r : {&town, &water, &block}) {
+            EXPECT_TRUE(r->primed) << r->name;
+            for (const char* name : {"tick", "ttime"})
+                EXPECT_EQ(record_checks::param_value(r->params, name), record_checks::param_value(town.params, name))
+                    << r->name << " " << name << " t = " << t;
+        }
+    }
 }
 
 TEST(city_records, no_record_outgrows_its_lists_over_the_scene) {
