@@ -3,7 +3,12 @@
 // grey image. Every generator walks the points once per strip, builds a local frame at each
 // point (tangent T from the previous point, side S = T x (0,1,0), up U = S x T, all normalised)
 // and emits quad strips (road surfaces, rail tops), vertical walls below them, and box sleepers
-// or thin centre dashes, with normals and without texture coordinates or colours.
+// or thin centre dashes, with normals and without texture coordinates or colours. The rail
+// track's strips leave out the points inside a straight run (the same frame before, at and after
+// a point, the three points on one line): their quads there lie in one plane, and one quad over
+// the run is the same surface for an effect that hands its fragments only positions, as the rail
+// scene's does, instead of a sliver per point. The other members keep every point: their scenes
+// light per vertex, which a longer quad would spread differently.
 //
 // Use: scenes call the draw_* forms inside their own transform and shader state; those send
 // the vertices to OpenGL in immediate mode. The ribbon_* forms take any ribbon_sink, which is
