@@ -380,6 +380,11 @@ object_record city_object(const char* name, int effect) {
     return r;
 }
 
+// The share of lit windows at t, which every draw of the city effect sets in its own program.
+void window_share_set(object_record& r, int effect, double t) {
+    r.params.value(effect + 1, "tick", city_tick(t)).value(effect + 1, "ttime", 100);
+}
+
 }  // namespace
 
 object_record city_town_record(double t, mesh& town) {
@@ -390,7 +395,7 @@ object_record city_town_record(double t, mesh& town) {
     r.primed = true;
     r.priming = effect_priming{part_city::box_model, part_city::prime_texture, part_city::prime_texture};
     r.cull = culling::on;
-    r.params.value(p + 1, "tick", city_tick(t)).value(p + 1, "ttime", 100);
+    window_share_set(r, p, t);
     r.seed = 4234234u;
     random15_seed(r.seed);
     // The towers carry no shard coordinates: w = 0 tells the effect to paint by world position.
@@ -409,7 +414,7 @@ object_record city_water_record(double t, mesh& water) {
     // gives it the towers' share of lit windows.
     r.primed = true;
     r.priming = effect_priming{part_city::box_model, part_city::prime_texture, part_city::prime_texture};
-    r.params.value(p + 1, "tick", city_tick(t)).value(p + 1, "ttime", 100);
+    window_share_set(r, p, t);
     // Not a shard: w = 0, as for the towers.
     r.texcoord_set = true;
     r.part().colour_set(0, 0.3f, 0.7f);
@@ -441,7 +446,7 @@ object_record city_collapse_record(double t, mesh& block, const std::vector<int3
     constexpr int p = part_city::fx_city_shards;
     object_record r = city_object("collapsing block", p);
     // The shards' windows, lit as the towers' are.
-    r.params.value(p + 1, "tick", city_tick(t)).value(p + 1, "ttime", 100);
+    window_share_set(r, p, t);
     r.cull = culling::off;
     object_part& o = r.part();
     o.colour_set(0, 0, 0);
