@@ -28,38 +28,34 @@ size_t point_count(const spline_path& path) { return path.points.size(); }
 bool same(const vec3& a, const vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 bool same(const local_frame& a, const local_frame& b) { return same(a.side, b.side) && same(a.up, b.up); }
 
-struct strip_point {
-    size_t k;
-    local_frame frame;
-};
-
 // Whether a strip keeps every point of its path or leaves out the points inside straight runs.
 enum class straight_runs { kept, merged };
 
-// The points a strip is built on (1 .. n - 1), each with its frame; with straight_runs::merged,
-// without the points inside a straight run: where the frames before, at and after a point are
-// the same and the three points lie on one line, the quads on either side of it lie in one plane
-// with one normal, and one quad over the whole run is the same surface. A long straight track so
-// becomes one quad instead of thousands of slivers, which a rasteriser pays for block by block.
-// That holds for the picture only where the effect hands its fragments values that change
-// linearly over a face (positions, not a light worked out per vertex).
-std::vector<strip_point> strip_points(const std::vector<vec3>& P, straight_runs runs) {
-    std::vector<strip_point> kept;
+// Calls visit(k, frame) for the points a strip is built on (1 .. n - 1), in order; with
+// straight_runs::merged, not for the points inside a straight run: where the frames before, at
+// and after a point are the same and the three points lie on one line, the quads on either side
+// of it lie in one plane with one normal, and one quad over the whole run is the same surface. A
+// long straight track so becomes one quad instead of thousands of slivers, which a rasteriser
+// pays for block by block. That holds for the picture only where the effect hands its fragments
+// values that change linearly over a face (positions, not a light worked out per vertex).
+template <typename visit_point>
+void for_each_strip_point(const std::vector<vec3>& P, straight_runs runs, visit_point visit) {
     const size_t n = P.size();
-    if (n < 2) return kept;
-    std::vector<local_frame> frames(n);
-    for (size_t k = 1; k < n; ++k) frames[k] = frame_at(P, k);
+    if (n < 2) return;
+    local_frame before{}, at = frame_at(P, 1);
     for (size_t k = 1; k < n; ++k) {
-        if (runs == straight_runs::merged && k >= 2 && k + 1 < n && same(frames[k - 1], frames[k]) &&
-            same(frames[k], frames[k + 1])) {
+        const bool last = k + 1 >= n;
+        const local_frame after = last ? local_frame{} : frame_at(P, k + 1);
+        bool inside_run = false;
+        if (runs == straight_runs::merged && k >= 2 && !last && same(before, at) && same(at, after)) {
             const vec3 in = P[k] - P[k - 1], out = P[k + 1] - P[k];
-            const bool on_line = in.y * out.z - in.z * out.y == 0 && in.z * out.x - in.x * out.z == 0 &&
-                                 in.x * out.y - in.y * out.x == 0;
-            if (on_line) continue;
+            inside_run = in.y * out.z - in.z * out.y == 0 && in.z * out.x - in.x * out.z == 0 &&
+                         in.x * out.y - in.y * out.x == 0;
         }
-        kept.push_back({k, frames[k]});
+        if (!inside_run) visit(k, at);
+        before = at;
+        at = after;
     }
-    return kept;
 }
 
 void emit(ribbon_sink& sink, const vec3& v) { sink.vertex(v.x, v.y, v.z); }
@@ -69,12 +65,11 @@ void surface_strip(ribbon_sink& sink, const spline_path& path, float a, float b,
                    straight_runs runs = straight_runs::kept) {
     const std::vector<vec3>& P = path.points;
     sink.begin(ribbon_primitive::quad_strip);
-    for (const strip_point& q : strip_points(P, runs)) {
-        const local_frame& f = q.frame;
+    for_each_strip_point(P, runs, [&](size_t k, const local_frame& f) {
         emit_normal(sink, f.up);
-        emit(sink, P[q.k] + f.side * a);
-        emit(sink, P[q.k] + f.side * b);
-    }
+        emit(sink, P[k] + f.side * a);
+        emit(sink, P[k] + f.side * b);
+    });
     sink.end();
 }
 
@@ -84,18 +79,17 @@ void wall_strip(ribbon_sink& sink, const spline_path& path, float a, float h, fl
                 straight_runs runs = straight_runs::kept) {
     const std::vector<vec3>& P = path.points;
     sink.begin(ribbon_primitive::quad_strip);
-    for (const strip_point& q : strip_points(P, runs)) {
-        const local_frame& f = q.frame;
+    for_each_strip_point(P, runs, [&](size_t k, const local_frame& f) {
         vec3 n{1, 0, 0, 0};
         if (normal_sign < 0)
             vec_negate(f.side, n);
         else
             n = f.side;
         emit_normal(sink, n);
-        const vec3 top = P[q.k] + f.side * a;
+        const vec3 top = P[k] + f.side * a;
         emit(sink, top);
         emit(sink, top - f.up * h);
-    }
+    });
     sink.end();
 }
 
