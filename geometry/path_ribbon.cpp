@@ -4,6 +4,7 @@
 
 #include "base/motor_layout.h"
 #include "base/random15.h"
+#include "geometry/ribbon_replay.h"
 
 namespace {
 
@@ -23,7 +24,22 @@ local_frame frame_at(const std::vector<vec3>& P, size_t k) {
     return {s, u};
 }
 
-size_t point_count(const spline_path& path) { return path.points.size(); }
+// A path's points with the frame at each of them (from point 1; frame 0 is never read), worked out
+// once for all the strips, walls, sleepers and dashes of one member, which all walk the same
+// frames.
+struct framed_path {
+    const std::vector<vec3>& points;
+    const std::vector<local_frame>& frames;
+};
+
+framed_path frame_path(const spline_path& path) {
+    // One buffer, reused from frame to frame: the generators run on the main thread only.
+    static std::vector<local_frame> frames;
+    const std::vector<vec3>& P = path.points;
+    frames.resize(P.size());
+    for (size_t k = 1; k < P.size(); ++k) frames[k] = frame_at(P, k);
+    return framed_path{P, frames};
+}
 
 bool same(const vec3& a, const vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 bool same(const local_frame& a, const local_frame& b) { return same(a.side, b.side) && same(a.up, b.up); }
@@ -39,33 +55,30 @@ enum class straight_runs { kept, merged };
 // pays for block by block. That holds for the picture only where the effect hands its fragments
 // values that change linearly over a face (positions, not a light worked out per vertex).
 template <typename visit_point>
-void for_each_strip_point(const std::vector<vec3>& P, straight_runs runs, visit_point visit) {
+void for_each_strip_point(const framed_path& path, straight_runs runs, visit_point visit) {
+    const std::vector<vec3>& P = path.points;
+    const std::vector<local_frame>& F = path.frames;
     const size_t n = P.size();
-    if (n < 2) return;
-    local_frame before{}, at = frame_at(P, 1);
     for (size_t k = 1; k < n; ++k) {
-        const bool last = k + 1 >= n;
-        const local_frame after = last ? local_frame{} : frame_at(P, k + 1);
         bool inside_run = false;
-        if (runs == straight_runs::merged && k >= 2 && !last && same(before, at) && same(at, after)) {
+        if (runs == straight_runs::merged && k >= 2 && k + 1 < n && same(F[k - 1], F[k]) &&
+            same(F[k], F[k + 1])) {
             const vec3 in = P[k] - P[k - 1], out = P[k + 1] - P[k];
             inside_run = in.y * out.z - in.z * out.y == 0 && in.z * out.x - in.x * out.z == 0 &&
                          in.x * out.y - in.y * out.x == 0;
         }
-        if (!inside_run) visit(k, at);
-        before = at;
-        at = after;
+        if (!inside_run) visit(k, F[k]);
     }
 }
 
 void emit(ribbon_sink& sink, const vec3& v) { sink.vertex(v.x, v.y, v.z); }
 void emit_normal(ribbon_sink& sink, const vec3& n) { sink.normal(n.x, n.y, n.z); }
 
-void surface_strip(ribbon_sink& sink, const spline_path& path, float a, float b,
+void surface_strip(ribbon_sink& sink, const framed_path& path, float a, float b,
                    straight_runs runs = straight_runs::kept) {
     const std::vector<vec3>& P = path.points;
     sink.begin(ribbon_primitive::quad_strip);
-    for_each_strip_point(P, runs, [&](size_t k, const local_frame& f) {
+    for_each_strip_point(path, runs, [&](size_t k, const local_frame& f) {
         emit_normal(sink, f.up);
         emit(sink, P[k] + f.side * a);
         emit(sink, P[k] + f.side * b);
@@ -75,11 +88,11 @@ void surface_strip(ribbon_sink& sink, const spline_path& path, float a, float b,
 
 // A wall hanging below side offset a, depth h; its normal is the side vector times
 // normal_sign (-1: -S, +1: S).
-void wall_strip(ribbon_sink& sink, const spline_path& path, float a, float h, float normal_sign,
+void wall_strip(ribbon_sink& sink, const framed_path& path, float a, float h, float normal_sign,
                 straight_runs runs = straight_runs::kept) {
     const std::vector<vec3>& P = path.points;
     sink.begin(ribbon_primitive::quad_strip);
-    for_each_strip_point(P, runs, [&](size_t k, const local_frame& f) {
+    for_each_strip_point(path, runs, [&](size_t k, const local_frame& f) {
         vec3 n{1, 0, 0, 0};
         if (normal_sign < 0)
             vec_negate(f.side, n);
@@ -104,13 +117,13 @@ vec3 lowered(vec3 v, float dy) {
 }
 
 // Box sleepers every fourth point from the third, each spanning two points.
-void sleepers(ribbon_sink& sink, const spline_path& path) {
+void sleepers(ribbon_sink& sink, const framed_path& path) {
     const std::vector<vec3>& P = path.points;
-    const long n = long(point_count(path));
+    const long n = long(P.size());
     sink.begin(ribbon_primitive::quads);
     for (long k = 2; k < n - 3; k += 4) {
-        const local_frame f0 = frame_at(P, size_t(k));
-        const local_frame f1 = frame_at(P, size_t(k + 1));
+        const local_frame f0 = path.frames[size_t(k)];
+        const local_frame f1 = path.frames[size_t(k + 1)];
         const vec3 a_minus = P[size_t(k)] - f0.side * 2.2f;
         const vec3 a_plus = P[size_t(k)] + f0.side * 2.2f;
         const vec3 b_plus = P[size_t(k + 1)] + f1.side * 2.2f;
@@ -139,16 +152,16 @@ void sleepers(ribbon_sink& sink, const spline_path& path) {
 }
 
 // Thin centre dashes two segments long, repeating every ten points.
-void centre_dashes(ribbon_sink& sink, const spline_path& path) {
+void centre_dashes(ribbon_sink& sink, const framed_path& path) {
     const std::vector<vec3>& P = path.points;
-    const long n = long(point_count(path));
+    const long n = long(P.size());
     sink.begin(ribbon_primitive::quads);
     for (long k = 1; k < n - 3; ++k) {
         if ((k / 2) % 5 != 1) continue;
-        const local_frame f0 = frame_at(P, size_t(k));
+        const local_frame f0 = path.frames[size_t(k)];
         const vec3& a = P[size_t(k)];
         const vec3& b = P[size_t(k + 1)];
-        const local_frame f1 = frame_at(P, size_t(k + 1));
+        const local_frame f1 = path.frames[size_t(k + 1)];
         const vec3 c0 = lowered(a - f0.side * 0.1f, -0.1f);
         const vec3 c1 = lowered(a + f0.side * 0.1f, -0.1f);
         const vec3 c2 = lowered(b + f1.side * 0.1f, -0.1f);
@@ -163,8 +176,9 @@ void centre_dashes(ribbon_sink& sink, const spline_path& path) {
     sink.end();
 }
 
-void road(ribbon_sink& sink, const spline_path& path, float half_width, float wall_depth) {
+void road(ribbon_sink& sink, const spline_path& spline, float half_width, float wall_depth) {
     sink.disable_cull_face();
+    const framed_path path = frame_path(spline);
     surface_strip(sink, path, -half_width, half_width);
     wall_strip(sink, path, -half_width, wall_depth, +1);
     wall_strip(sink, path, half_width, wall_depth, -1);
@@ -189,9 +203,10 @@ ribbon_sink& gl_ribbon_sink() {
     return sink;
 }
 
-void ribbon_boat_track(ribbon_sink& sink, spline_path& path, double depth) {
+void ribbon_boat_track(ribbon_sink& sink, spline_path& spline, double depth) {
     sink.disable_cull_face();
-    path.closed = 0;
+    spline.closed = 0;
+    const framed_path path = frame_path(spline);
     const float h = float(1.5 * depth);
     surface_strip(sink, path, -1.4f, -1.2f);
     wall_strip(sink, path, -1.4f, h, -1);
@@ -206,9 +221,10 @@ void ribbon_truck_track(ribbon_sink& sink, spline_path& path, double depth) {
     ribbon_boat_track(sink, path, depth);
 }
 
-void ribbon_rail_track(ribbon_sink& sink, spline_path& path, double depth) {
+void ribbon_rail_track(ribbon_sink& sink, spline_path& spline, double depth) {
     sink.disable_cull_face();
-    path.closed = 0;
+    spline.closed = 0;
+    const framed_path path = frame_path(spline);
     const float h = float(1.5 * depth);
     // The rail scene's effect hands on positions only: its straight runs are merged.
     const straight_runs runs = straight_runs::merged;
@@ -274,23 +290,35 @@ void ribbon_height_field(ribbon_sink& sink, const grey_image_view& image) {
     sink.end();
 }
 
+// The roads and tracks are drawn from the geometry kept of them while their path and depth stay
+// the same; the tracks still open their path, as their generators do.
 void draw_boat_track(render_context&, spline_path& path, double depth) {
-    ribbon_boat_track(gl_ribbon_sink(), path, depth);
+    path.closed = 0;
+    ribbon_replay(ribbon_member::boat_track, path, depth,
+                  [&](ribbon_sink& sink) { ribbon_boat_track(sink, path, depth); });
 }
 void draw_truck_track(render_context&, spline_path& path, double depth) {
-    ribbon_truck_track(gl_ribbon_sink(), path, depth);
+    path.closed = 0;
+    ribbon_replay(ribbon_member::truck_track, path, depth,
+                  [&](ribbon_sink& sink) { ribbon_truck_track(sink, path, depth); });
 }
 void draw_rail_track(render_context&, spline_path& path, double depth) {
-    ribbon_rail_track(gl_ribbon_sink(), path, depth);
+    path.closed = 0;
+    ribbon_replay(ribbon_member::rail_track, path, depth,
+                  [&](ribbon_sink& sink) { ribbon_rail_track(sink, path, depth); });
 }
 void draw_wide_road(render_context&, const spline_path& path, double unused) {
-    ribbon_wide_road(gl_ribbon_sink(), path, unused);
+    // The road's width does not depend on the number it is given: one geometry for any.
+    ribbon_replay(ribbon_member::wide_road, path, 0,
+                  [&](ribbon_sink& sink) { ribbon_wide_road(sink, path, unused); });
 }
 void draw_motor_road(render_context&, const spline_path& path) {
-    ribbon_motor_road(gl_ribbon_sink(), path);
+    ribbon_replay(ribbon_member::motor_road, path, 0,
+                  [&](ribbon_sink& sink) { ribbon_motor_road(sink, path); });
 }
 void draw_truck_road(render_context&, const spline_path& path, double depth) {
-    ribbon_truck_road(gl_ribbon_sink(), path, depth);
+    ribbon_replay(ribbon_member::truck_road, path, depth,
+                  [&](ribbon_sink& sink) { ribbon_truck_road(sink, path, depth); });
 }
 void draw_height_field(render_context&, const grey_image_view& image) {
     ribbon_height_field(gl_ribbon_sink(), image);

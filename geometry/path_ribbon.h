@@ -11,8 +11,11 @@
 // light per vertex, which a longer quad would spread differently.
 //
 // Use: scenes call the draw_* forms inside their own transform and shader state; those send
-// the vertices to OpenGL in immediate mode. The ribbon_* forms take any ribbon_sink, which is
-// how tests look at the geometry without a GL context. The track members set the path's
+// the vertices to OpenGL, the roads and tracks through ribbon_replay (a display list kept while
+// the path and depth stay the same), the height field in immediate mode every time, as its
+// random draws must be made every frame. The ribbon_* forms take any ribbon_sink, which is how
+// tests look at the geometry without a GL context. A member works out the frames of its path's
+// points once and every strip of it walks them. The track members set the path's
 // closed flag to 0; the roads leave it. Nothing fails: a path of fewer than two points draws
 // empty strips, fewer than six draws no sleepers or dashes, and coincident points give zero
 // frames (the vertices collapse onto the point). Main thread only.

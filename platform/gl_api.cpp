@@ -68,3 +68,11 @@ std::string gl_missing_feature(const gl_capabilities& caps) {
     }
     return {};
 }
+
+namespace {
+uint64_t g_context_serial = 0;
+}
+
+uint64_t gl_context_serial() { return g_context_serial; }
+
+void gl_context_made() { ++g_context_serial; }

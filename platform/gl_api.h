@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 #include <GL/glu.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,10 @@ gl_capabilities gl_capabilities_read();
 // The first feature the renderer needs that `caps` lacks, by name ("separate shader objects
 // (OpenGL 4.1 or GL_ARB_separate_shader_objects)"); empty when nothing is missing.
 std::string gl_missing_feature(const gl_capabilities& caps);
+
+// A number that changes each time a GL context is made (the window's, or the tests' off-screen
+// one): a store of GL objects (display lists) compares it with the number it made them under to
+// know that they went with an earlier context. The code that makes a context calls
+// gl_context_made once it is current.
+uint64_t gl_context_serial();
+void gl_context_made();

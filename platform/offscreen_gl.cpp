@@ -33,6 +33,7 @@ bool offscreen_gl_open(int width, int height) {
         g_window = nullptr;
         return false;
     }
+    gl_context_made();
     const std::string missing = gl_missing_feature(gl_capabilities_read());
     if (!missing.empty()) {
         std::fprintf(stderr, "offscreen GL: the context lacks %s\n", missing.c_str());

@@ -217,6 +217,7 @@ bool window_open(const char* title, int width, int height, int colour_bits, bool
         release_and_report("Can't Activate The GL Rendering Context.");
         return false;
     }
+    gl_context_made();
     if (!context_format_acceptable()) {
         release_and_report("Can't Set The PixelFormat(2).");
         return false;
