@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+#include "base/display_list_names.h"
 
-// The lists' names: one per slot, far above the fixed names the scenes give their meshes' lists
-// (glGenLists could hand out a name that a mesh compiles into later).
-constexpr GLuint first_list_name = 1u << 30;
+namespace {
 
 struct kept_list {
     ribbon_member member = ribbon_member::boat_track;
@@ -22,7 +20,7 @@ struct kept_list {
 
 struct replay_store {
     std::vector<kept_list> slots = std::vector<kept_list>(ribbon_replay_slots);
-    GLuint name(const kept_list& k) const { return first_list_name + GLuint(&k - slots.data()); }
+    GLuint name(const kept_list& k) const { return GLuint(ribbon_list_names) + GLuint(&k - slots.data()); }
     uint64_t context = 0;  // the context the lists were made in
     uint64_t draws = 0;
     size_t generated = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/display_list_names.h"
 #include "platform/outline_font.h"
 #include "render/lit_mesh.h"
 #include "render/render_context.h"
@@ -49,7 +50,9 @@ void draw_billboard(const double& angle, const double& x_scale, const double& y_
 }
 
 void build_outline_font(render_context& ctx) {
-    ctx.font_list_base = glGenLists(font_list_count);
+    // Names of its own: a block from glGenLists could be the names some meshes compile into
+    // later, which would turn letters into meshes.
+    ctx.font_list_base = font_list_names;
     outline_glyph_metrics metrics[font_glyph_count];
     outline_font_build(font_family, true, ctx.font_list_base, 0, font_glyph_count, font_deviation,
                        font_extrusion, metrics);

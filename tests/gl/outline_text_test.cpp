@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "gl_fixture.h"
+#include "game/part_game.h"
 #include "render/lit_mesh.h"
 #include "render/render_context.h"
 #include "render/shader_effects.h"
 #include "render/text_billboard.h"
+#include "scenes/scene_table.h"
+#include "sequence/scene_assets.h"
+#include "sequence/sequence_scene.h"
 #include "shader_test_files.h"
 
 namespace {
@@ -100,6 +104,36 @@ TEST_F(outline_text_test, each_glyph_list_advances_by_its_cell_increment_and_hig
         if (!c.has_glyph) {
             EXPECT_EQ(m.cell_inc_x, 0.f) << c.code;
         }
+    }
+}
+
+// Meshes compile into list names their scene fixes, on their first draw, long after the font
+// was built: the glyphs must not be among those names, or a letter would draw a mesh.
+TEST_F(outline_text_test, glyphs_stay_glyphs_when_the_scenes_meshes_compile_into_their_lists) {
+    std::vector<int32_t> mesh_lists;
+    const auto collect = [&](const std::vector<scene_asset>& assets) {
+        for (const scene_asset& a : assets)
+            if (a.how == asset_load::mesh_obj) mesh_lists.push_back(a.slot);
+    };
+    for (const scene_table_row& row : scene_table) {
+        std::unique_ptr<parts> made(row.make());
+        collect(dynamic_cast<sequence_scene&>(*made).assets());
+    }
+    collect(part_game().assets());
+    ASSERT_FALSE(mesh_lists.empty());
+    for (int32_t name : mesh_lists) {
+        glNewList(GLuint(name), GL_COMPILE);
+        glTranslatef(5, 0, 0);
+        glEndList();
+    }
+    for (int code = ' '; code <= 'z'; ++code) {
+        glPushMatrix();
+        glLoadIdentity();
+        glCallList(ctx->font_list_base + uint32_t(code));
+        float m_after[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m_after);
+        glPopMatrix();
+        EXPECT_NEAR(m_after[12], ctx->glyph_metrics[code].cell_inc_x, 1e-6) << "'" << char(code) << "'";
     }
 }
 
