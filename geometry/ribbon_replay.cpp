@@ -20,7 +20,9 @@ struct kept_list {
 
 struct replay_store {
     std::vector<kept_list> slots = std::vector<kept_list>(ribbon_replay_slots);
-    GLuint name(const kept_list& k) const { return GLuint(ribbon_list_names) + GLuint(&k - slots.data()); }
+    GLuint name(const kept_list& k) const {
+        return GLuint(ribbon_list_names) + GLuint(&k - slots.data());
+    }
     uint64_t context = 0;  // the context the lists were made in
     uint64_t draws = 0;
     size_t generated = 0;

@@ -208,7 +208,8 @@ TEST_F(gl_test, ribbon_replays_follow_their_path_and_depth) {
     EXPECT_EQ(ribbon_replay_generated(), 3u);
 
     // The same path under another member is another geometry.
-    const std::vector<unsigned char> road = lit_pixels([&] { ribbon_motor_road(gl_ribbon_sink(), path); });
+    const std::vector<unsigned char> road =
+        lit_pixels([&] { ribbon_motor_road(gl_ribbon_sink(), path); });
     expect_same_picture(lit_pixels([&] { draw_motor_road(*ctx, path); }), road);
     EXPECT_EQ(ribbon_replay_generated(), 4u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

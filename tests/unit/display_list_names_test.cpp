@@ -13,7 +13,8 @@
 
 namespace {
 
-void expect_mesh_lists_below_the_kept_ones(const char* scene, const std::vector<scene_asset>& assets) {
+void expect_mesh_lists_below_the_kept_ones(const char* scene,
+                                           const std::vector<scene_asset>& assets) {
     for (const scene_asset& a : assets)
         if (a.how == asset_load::mesh_obj) {
             EXPECT_GE(a.slot, 0) << scene << ": " << a.file;
