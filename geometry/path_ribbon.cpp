@@ -2,6 +2,8 @@
 
 #include "platform/gl_api.h"
 
+#include <cmath>
+
 #include "base/motor_layout.h"
 #include "base/random15.h"
 #include "geometry/ribbon_replay.h"
@@ -44,30 +46,81 @@ framed_path frame_path(const spline_path& path) {
 bool same(const vec3& a, const vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 bool same(const local_frame& a, const local_frame& b) { return same(a.side, b.side) && same(a.up, b.up); }
 
-// Whether a strip keeps every point of its path or leaves out the points inside straight runs.
-enum class straight_runs { kept, merged };
+// Which points of its path a strip is built on: every one, or not those inside straight runs,
+// or not those either where the strip bends less than ribbon_bend_tolerance from a straight quad.
+enum class straight_runs { kept, merged, merged_with_gentle_bends };
 
-// Calls visit(k, frame) for the points a strip is built on (1 .. n - 1), in order; with
-// straight_runs::merged, not for the points inside a straight run: where the frames before, at
-// and after a point are the same and the three points lie on one line, the quads on either side
-// of it lie in one plane with one normal, and one quad over the whole run is the same surface. A
-// long straight track so becomes one quad instead of thousands of slivers, which a rasteriser
-// pays for block by block. That holds for the picture only where the effect hands its fragments
-// values that change linearly over a face (positions, not a light worked out per vertex).
-template <typename visit_point>
-void for_each_strip_point(const framed_path& path, straight_runs runs, visit_point visit) {
+// The two corners a strip emits at a point.
+struct strip_corners {
+    vec3 a, b;
+};
+
+float distance_to_segment(const vec3& p, const vec3& a, const vec3& b) {
+    const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    const float px = p.x - a.x, py = p.y - a.y, pz = p.z - a.z;
+    const float length2 = dx * dx + dy * dy + dz * dz;
+    float u = length2 > 0 ? (px * dx + py * dy + pz * dz) / length2 : 0.0f;
+    u = u < 0 ? 0 : (u > 1 ? 1 : u);
+    const float ex = px - u * dx, ey = py - u * dy, ez = pz - u * dz;
+    return std::sqrt(ex * ex + ey * ey + ez * ez);
+}
+
+// Calls visit(k, frame) for the points a strip is built on (1 .. n - 1), in order, corners(k,
+// frame) giving the strip's two corners at point k.
+// - straight_runs::merged leaves out the points inside a straight run: where the frames before,
+//   at and after a point are the same and the three points lie on one line, the quads on either
+//   side of it lie in one plane with one normal, and one quad over the whole run is the same
+//   surface. A long straight track so becomes one quad instead of thousands of slivers, which a
+//   rasteriser pays for block by block. That holds for the picture only where the effect hands
+//   its fragments values that change linearly over a face (positions, not a light worked out
+//   per vertex).
+// - straight_runs::merged_with_gentle_bends also leaves out, of the points left, those whose two
+//   corners lie within ribbon_bend_tolerance of the straight edges of a quad spanning up to
+//   ribbon_bend_span of them: a gently curving ribbon seen edge-on far off is drawn with a
+//   tenth of its slivers. The normals between the points kept are interpolated, not stepped.
+template <typename strip_corners_at, typename visit_point>
+void for_each_strip_point(const framed_path& path, straight_runs runs, strip_corners_at corners,
+                          visit_point visit) {
     const std::vector<vec3>& P = path.points;
     const std::vector<local_frame>& F = path.frames;
     const size_t n = P.size();
+    static std::vector<size_t> candidates;  // reused: the generators run on the main thread only
+    candidates.clear();
     for (size_t k = 1; k < n; ++k) {
         bool inside_run = false;
-        if (runs == straight_runs::merged && k >= 2 && k + 1 < n && same(F[k - 1], F[k]) &&
+        if (runs != straight_runs::kept && k >= 2 && k + 1 < n && same(F[k - 1], F[k]) &&
             same(F[k], F[k + 1])) {
             const vec3 in = P[k] - P[k - 1], out = P[k + 1] - P[k];
             inside_run = in.y * out.z - in.z * out.y == 0 && in.z * out.x - in.x * out.z == 0 &&
                          in.x * out.y - in.y * out.x == 0;
         }
-        if (!inside_run) visit(k, F[k]);
+        if (!inside_run) candidates.push_back(k);
+    }
+    if (runs != straight_runs::merged_with_gentle_bends) {
+        for (size_t k : candidates) visit(k, F[k]);
+        return;
+    }
+    // Whether one quad from point first to point last keeps every point between them within the
+    // tolerance, on both edges.
+    const auto spans = [&](size_t first, size_t last) {
+        const strip_corners from = corners(first, F[first]), to = corners(last, F[last]);
+        for (size_t q = first + 1; q < last; ++q) {
+            const strip_corners c = corners(q, F[q]);
+            if (distance_to_segment(c.a, from.a, to.a) > ribbon_bend_tolerance ||
+                distance_to_segment(c.b, from.b, to.b) > ribbon_bend_tolerance)
+                return false;
+        }
+        return true;
+    };
+    size_t i = 0;
+    if (!candidates.empty()) visit(candidates[0], F[candidates[0]]);
+    while (i + 1 < candidates.size()) {
+        size_t j = i + 1;
+        while (j + 1 < candidates.size() && j + 1 - i <= ribbon_bend_span &&
+               spans(candidates[i], candidates[j + 1]))
+            ++j;
+        visit(candidates[j], F[candidates[j]]);
+        i = j;
     }
 }
 
@@ -78,10 +131,14 @@ void surface_strip(ribbon_sink& sink, const framed_path& path, float a, float b,
                    straight_runs runs = straight_runs::kept) {
     const std::vector<vec3>& P = path.points;
     sink.begin(ribbon_primitive::quad_strip);
-    for_each_strip_point(path, runs, [&](size_t k, const local_frame& f) {
+    const auto corners = [&](size_t k, const local_frame& f) {
+        return strip_corners{P[k] + f.side * a, P[k] + f.side * b};
+    };
+    for_each_strip_point(path, runs, corners, [&](size_t k, const local_frame& f) {
+        const strip_corners c = corners(k, f);
         emit_normal(sink, f.up);
-        emit(sink, P[k] + f.side * a);
-        emit(sink, P[k] + f.side * b);
+        emit(sink, c.a);
+        emit(sink, c.b);
     });
     sink.end();
 }
@@ -92,16 +149,20 @@ void wall_strip(ribbon_sink& sink, const framed_path& path, float a, float h, fl
                 straight_runs runs = straight_runs::kept) {
     const std::vector<vec3>& P = path.points;
     sink.begin(ribbon_primitive::quad_strip);
-    for_each_strip_point(path, runs, [&](size_t k, const local_frame& f) {
+    const auto corners = [&](size_t k, const local_frame& f) {
+        const vec3 top = P[k] + f.side * a;
+        return strip_corners{top, top - f.up * h};
+    };
+    for_each_strip_point(path, runs, corners, [&](size_t k, const local_frame& f) {
         vec3 n{1, 0, 0, 0};
         if (normal_sign < 0)
             vec_negate(f.side, n);
         else
             n = f.side;
         emit_normal(sink, n);
-        const vec3 top = P[k] + f.side * a;
-        emit(sink, top);
-        emit(sink, top - f.up * h);
+        const strip_corners c = corners(k, f);
+        emit(sink, c.a);
+        emit(sink, c.b);
     });
     sink.end();
 }
@@ -226,8 +287,9 @@ void ribbon_rail_track(ribbon_sink& sink, spline_path& spline, double depth) {
     spline.closed = 0;
     const framed_path path = frame_path(spline);
     const float h = float(1.5 * depth);
-    // The rail scene's effect hands on positions only: its straight runs are merged.
-    const straight_runs runs = straight_runs::merged;
+    // The rail scene's effect hands on positions only: its straight runs are merged, and its
+    // gentle bends drawn with fewer points.
+    const straight_runs runs = straight_runs::merged_with_gentle_bends;
     surface_strip(sink, path, -1.4f, -1.2f, runs);
     empty_strip(sink);
     wall_strip(sink, path, -1.2f, h, +1, runs);

@@ -7,8 +7,11 @@
 // track's strips leave out the points inside a straight run (the same frame before, at and after
 // a point, the three points on one line): their quads there lie in one plane, and one quad over
 // the run is the same surface for an effect that hands its fragments only positions, as the rail
-// scene's does, instead of a sliver per point. The other members keep every point: their scenes
-// light per vertex, which a longer quad would spread differently.
+// scene's does, instead of a sliver per point. They also leave out the points of gentle bends
+// that a longer quad passes within a two-hundredth of a unit: the rail scene's fans, far off and
+// seen edge-on, are thousands of slivers a rasteriser pays for block by block, and a tenth of
+// them draws them all but the same. The other members keep every point: their scenes light per
+// vertex, which a longer quad would spread differently.
 //
 // Use: scenes call the draw_* forms inside their own transform and shader state; those send
 // the vertices to OpenGL, the roads and tracks through ribbon_replay (a display list kept while
@@ -21,6 +24,7 @@
 // frames (the vertices collapse onto the point). Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/spline_path.h"
@@ -59,7 +63,10 @@ void ribbon_boat_track(ribbon_sink& sink, spline_path& path, double depth);
 // Truck scene's bridge and fan track: the same geometry as the boat track.
 void ribbon_truck_track(ribbon_sink& sink, spline_path& path, double depth);
 // Rail scene's track: the same rail tops, walls at -1.2 and 1.6 facing outwards, sleepers; its
-// strips merge straight runs.
+// strips merge straight runs, and gentle bends where every point's corners stay within
+// ribbon_bend_tolerance of one quad spanning at most ribbon_bend_span points.
+constexpr float ribbon_bend_tolerance = 0.005f;
+constexpr size_t ribbon_bend_span = 24;
 void ribbon_rail_track(ribbon_sink& sink, spline_path& path, double depth);
 // Closing scene's road: 24 wide with walls 0.45 deep and centre dashes. The number the scene
 // passes is not used by this member.

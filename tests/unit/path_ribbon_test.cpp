@@ -219,9 +219,21 @@ TEST(path_ribbon, short_paths) {
     }
 }
 
+// Forty points 0.7 apart whose step turns towards +x by `turn` a point, and up by `climb`.
+spline_path turning_path(float turn, float climb = 0) {
+    spline_path path;
+    vec3 point = vec3_make(0, 0, 0), step = vec3_make(0, 0, 0.7f);
+    for (int i = 0; i < 40; ++i) {
+        point = point + step;
+        step = vec3_make(step.x + turn, step.y + climb, step.z);
+        spline_push(path, point);
+    }
+    return path;
+}
+
 // The rail track's strips leave out the points inside a straight run (same frame before, at and
-// after, on one line) and keep every point of a bend, each with the corners it always had.
-TEST(path_ribbon, the_rail_tracks_straight_runs_are_one_quad_and_bends_keep_every_point) {
+// after, on one line) and keep every point of a sharp bend, each with the corners it always had.
+TEST(path_ribbon, the_rail_tracks_straight_runs_are_one_quad_and_sharp_bends_keep_every_point) {
     const auto rail_top = [](spline_path path) {
         recording_sink sink;
         ribbon_rail_track(sink, path, 1.0);
@@ -246,15 +258,62 @@ TEST(path_ribbon, the_rail_tracks_straight_runs_are_one_quad_and_bends_keep_ever
             EXPECT_FLOAT_EQ(c.ny, 1.0f) << "point " << kept[i];
         }
     }
-    // A path that turns a little at every point has no straight run: every point stays.
-    spline_path turning;
-    vec3 point = vec3_make(0, 0, 0), step = vec3_make(0, 0, 0.7f);
-    for (int i = 0; i < 40; ++i) {
-        point = point + step;
-        step = vec3_make(step.x + 0.002f, step.y, step.z);
-        spline_push(turning, point);
+    // A path that turns at every point has no straight run: where it turns sharply, every point
+    // stays.
+    EXPECT_EQ(rail_top(turning_path(0.2f)).size(), 2u * 39u);
+}
+
+float distance_to_polyline(const vec3& p, const std::vector<corner>& line, size_t first) {
+    float best = 1e30f;
+    for (size_t k = first; k + 2 < line.size(); k += 2) {
+        const corner& a = line[k];
+        const corner& b = line[k + 2];
+        const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+        const float l2 = dx * dx + dy * dy + dz * dz;
+        float u = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / l2 : 0;
+        u = std::fmin(std::fmax(u, 0.0f), 1.0f);
+        const float ex = p.x - a.x - u * dx, ey = p.y - a.y - u * dy, ez = p.z - a.z - u * dz;
+        best = std::fmin(best, std::sqrt(ex * ex + ey * ey + ez * ez));
     }
-    EXPECT_EQ(rail_top(turning).size(), 2u * 39u);
+    return best;
+}
+
+// A gentle bend (the rail scene's fans turn and climb a few thousandths of a radian a point) is
+// drawn with a fraction of its points, and every edge of every strip passes within the tolerance
+// of each point's corners, the bottoms of the walls too, which a climb swings 15 units below.
+TEST(path_ribbon, the_rail_tracks_gentle_bends_keep_few_points_and_their_shape) {
+    spline_path bend = turning_path(0.002f, 0.0002f);
+    const std::vector<vec3> P = bend.points;
+    const float depth = 10, h = 1.5f * depth;
+    recording_sink sink;
+    ribbon_rail_track(sink, bend, depth);
+    // Rail top, (empty), wall, rail top, (empty), wall: each edge's offset across the side vector
+    // and its drop along the up vector.
+    struct strip_edges {
+        size_t prim;
+        float a, b, drop;
+    };
+    const strip_edges strips[] = {
+        {0, -1.4f, -1.2f, 0}, {2, -1.2f, -1.2f, h}, {3, 1.4f, 1.6f, 0}, {5, 1.6f, 1.6f, h}};
+    for (const strip_edges& e : strips) {
+        const std::vector<corner>& kept = sink.prims[e.prim].corners;
+        ASSERT_GE(kept.size(), 4u) << "strip " << e.prim;
+        EXPECT_LE(kept.size(), 2 * (P.size() - 1) / 3) << "strip " << e.prim;
+        for (size_t k = 1; k < P.size(); ++k) {
+            vec3 t = P[k] - P[k - 1];
+            vec_normalize(t);
+            vec3 side = t * vec3{1, 0, 1, 0};
+            vec_normalize(side);
+            vec3 up = side * t;
+            vec_normalize(up);
+            const vec3 edge_a = P[k] + side * e.a;
+            const vec3 edge_b = P[k] + side * e.b - up * e.drop;
+            EXPECT_LE(distance_to_polyline(edge_a, kept, 0), ribbon_bend_tolerance + 1e-5f)
+                << "strip " << e.prim << " point " << k;
+            EXPECT_LE(distance_to_polyline(edge_b, kept, 1), ribbon_bend_tolerance + 1e-5f)
+                << "strip " << e.prim << " point " << k;
+        }
+    }
 }
 
 TEST(path_ribbon, coincident_points_collapse_without_nan) {
