@@ -48,7 +48,7 @@ bool same(const local_frame& a, const local_frame& b) { return same(a.side, b.si
 
 // Which points of its path a strip is built on: every one, or not those inside straight runs,
 // or not those either where the strip bends less than ribbon_bend_tolerance from a straight quad.
-enum class straight_runs { kept, merged, merged_with_gentle_bends };
+enum class strip_points { every, straight_runs_merged, gentle_bends_merged };
 
 // The two corners a strip emits at a point.
 struct strip_corners {
@@ -67,19 +67,19 @@ float distance_to_segment(const vec3& p, const vec3& a, const vec3& b) {
 
 // Calls visit(k, frame) for the points a strip is built on (1 .. n - 1), in order, corners(k,
 // frame) giving the strip's two corners at point k.
-// - straight_runs::merged leaves out the points inside a straight run: where the frames before,
-//   at and after a point are the same and the three points lie on one line, the quads on either
-//   side of it lie in one plane with one normal, and one quad over the whole run is the same
-//   surface. A long straight track so becomes one quad instead of thousands of slivers, which a
-//   rasteriser pays for block by block. That holds for the picture only where the effect hands
-//   its fragments values that change linearly over a face (positions, not a light worked out
-//   per vertex).
-// - straight_runs::merged_with_gentle_bends also leaves out, of the points left, those whose two
+// - strip_points::straight_runs_merged leaves out the points inside a straight run: where the
+//   frames before, at and after a point are the same and the three points lie on one line, the
+//   quads on either side of it lie in one plane with one normal, and one quad over the whole run
+//   is the same surface. A long straight track so becomes one quad instead of thousands of
+//   slivers, which a rasteriser pays for block by block. That holds for the picture only where
+//   the effect hands its fragments values that change linearly over a face (positions, not a
+//   light worked out per vertex).
+// - strip_points::gentle_bends_merged also leaves out, of the points left, those whose two
 //   corners lie within ribbon_bend_tolerance of the straight edges of a quad spanning up to
 //   ribbon_bend_span of them: a gently curving ribbon seen edge-on far off is drawn with a
 //   tenth of its slivers. The normals between the points kept are interpolated, not stepped.
 template <typename strip_corners_at, typename visit_point>
-void for_each_strip_point(const framed_path& path, straight_runs runs, strip_corners_at corners,
+void for_each_strip_point(const framed_path& path, strip_points points, strip_corners_at corners,
                           visit_point visit) {
     const std::vector<vec3>& P = path.points;
     const std::vector<local_frame>& F = path.frames;
@@ -88,7 +88,7 @@ void for_each_strip_point(const framed_path& path, straight_runs runs, strip_cor
     candidates.clear();
     for (size_t k = 1; k < n; ++k) {
         bool inside_run = false;
-        if (runs != straight_runs::kept && k >= 2 && k + 1 < n && same(F[k - 1], F[k]) &&
+        if (points != strip_points::every && k >= 2 && k + 1 < n && same(F[k - 1], F[k]) &&
             same(F[k], F[k + 1])) {
             const vec3 in = P[k] - P[k - 1], out = P[k + 1] - P[k];
             inside_run = in.y * out.z - in.z * out.y == 0 && in.z * out.x - in.x * out.z == 0 &&
@@ -96,7 +96,7 @@ void for_each_strip_point(const framed_path& path, straight_runs runs, strip_cor
         }
         if (!inside_run) candidates.push_back(k);
     }
-    if (runs != straight_runs::merged_with_gentle_bends) {
+    if (points != strip_points::gentle_bends_merged) {
         for (size_t k : candidates) visit(k, F[k]);
         return;
     }
@@ -128,13 +128,13 @@ void emit(ribbon_sink& sink, const vec3& v) { sink.vertex(v.x, v.y, v.z); }
 void emit_normal(ribbon_sink& sink, const vec3& n) { sink.normal(n.x, n.y, n.z); }
 
 void surface_strip(ribbon_sink& sink, const framed_path& path, float a, float b,
-                   straight_runs runs = straight_runs::kept) {
+                   strip_points points = strip_points::every) {
     const std::vector<vec3>& P = path.points;
     sink.begin(ribbon_primitive::quad_strip);
     const auto corners = [&](size_t k, const local_frame& f) {
         return strip_corners{P[k] + f.side * a, P[k] + f.side * b};
     };
-    for_each_strip_point(path, runs, corners, [&](size_t k, const local_frame& f) {
+    for_each_strip_point(path, points, corners, [&](size_t k, const local_frame& f) {
         const strip_corners c = corners(k, f);
         emit_normal(sink, f.up);
         emit(sink, c.a);
@@ -146,14 +146,14 @@ void surface_strip(ribbon_sink& sink, const framed_path& path, float a, float b,
 // A wall hanging below side offset a, depth h; its normal is the side vector times
 // normal_sign (-1: -S, +1: S).
 void wall_strip(ribbon_sink& sink, const framed_path& path, float a, float h, float normal_sign,
-                straight_runs runs = straight_runs::kept) {
+                strip_points points = strip_points::every) {
     const std::vector<vec3>& P = path.points;
     sink.begin(ribbon_primitive::quad_strip);
     const auto corners = [&](size_t k, const local_frame& f) {
         const vec3 top = P[k] + f.side * a;
         return strip_corners{top, top - f.up * h};
     };
-    for_each_strip_point(path, runs, corners, [&](size_t k, const local_frame& f) {
+    for_each_strip_point(path, points, corners, [&](size_t k, const local_frame& f) {
         vec3 n{1, 0, 0, 0};
         if (normal_sign < 0)
             vec_negate(f.side, n);
@@ -289,13 +289,13 @@ void ribbon_rail_track(ribbon_sink& sink, spline_path& spline, double depth) {
     const float h = float(1.5 * depth);
     // The rail scene's effect hands on positions only: its straight runs are merged, and its
     // gentle bends drawn with fewer points.
-    const straight_runs runs = straight_runs::merged_with_gentle_bends;
-    surface_strip(sink, path, -1.4f, -1.2f, runs);
+    const strip_points points = strip_points::gentle_bends_merged;
+    surface_strip(sink, path, -1.4f, -1.2f, points);
     empty_strip(sink);
-    wall_strip(sink, path, -1.2f, h, +1, runs);
-    surface_strip(sink, path, 1.4f, 1.6f, runs);
+    wall_strip(sink, path, -1.2f, h, +1, points);
+    surface_strip(sink, path, 1.4f, 1.6f, points);
     empty_strip(sink);
-    wall_strip(sink, path, 1.6f, h, -1, runs);
+    wall_strip(sink, path, 1.6f, h, -1, points);
     sleepers(sink, path);
 }
 

@@ -41,12 +41,16 @@ bool same_points(const std::vector<vec3>& a, const std::vector<vec3>& b) {
     return true;
 }
 
+bool holds(const kept_list& k, ribbon_member member, const spline_path& path, double depth) {
+    return k.made && k.member == member && k.path == &path && k.depth == depth;
+}
+
 // The slot of member over path at depth, or the one to make it in: a free one, or the one drawn
 // longest ago.
 kept_list& slot_for(replay_store& s, ribbon_member member, const spline_path& path, double depth) {
     kept_list* oldest = &s.slots.front();
     for (kept_list& k : s.slots) {
-        if (k.made && k.member == member && k.path == &path && k.depth == depth) return k;
+        if (holds(k, member, path, depth)) return k;
         if (!k.made) oldest = &k;
         if (oldest->made && k.last_drawn < oldest->last_drawn) oldest = &k;
     }
@@ -65,9 +69,7 @@ void ribbon_replay(ribbon_member member, const spline_path& path, double depth,
     }
     kept_list& k = slot_for(s, member, path, depth);
     k.last_drawn = ++s.draws;
-    const bool current = k.made && k.member == member && k.path == &path && k.depth == depth &&
-                         same_points(k.points, path.points);
-    if (!current) {
+    if (!holds(k, member, path, depth) || !same_points(k.points, path.points)) {
         k.made = true;
         k.member = member;
         k.path = &path;
