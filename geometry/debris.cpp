@@ -1,6 +1,9 @@
 #include "geometry/debris.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 #include "base/load_timing.h"
 #include "base/random15.h"
@@ -9,6 +12,25 @@
 namespace {
 
 vec3 normalized(vec3 v) { return vec_normalize(v); }
+
+constexpr int face_corners[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+
+// A face's three rest corners, rounded to a thousandth and sorted: two pieces that share the
+// face give the same key.
+using face_key = std::array<int64_t, 9>;
+face_key rest_face_key(const debris_piece& piece, int k) {
+    std::array<std::array<int64_t, 3>, 3> corners;
+    for (int i = 0; i < 3; ++i) {
+        const vec3& r = piece.corners[face_corners[k][i]];
+        corners[size_t(i)] = {std::llround((double(piece.rest_position.x) + r.x) * 1000),
+                              std::llround((double(piece.rest_position.y) + r.y) * 1000),
+                              std::llround((double(piece.rest_position.z) + r.z) * 1000)};
+    }
+    std::sort(corners.begin(), corners.end());
+    face_key key;
+    for (size_t i = 0; i < 9; ++i) key[i] = corners[i / 3][i % 3];
+    return key;
+}
 
 }  // namespace
 
@@ -163,4 +185,29 @@ void debris_pose(debris_piece& p, double u) {
             p.posed_normals[i] = p.normals[i];
         }
     }
+}
+
+std::vector<int32_t> debris_face_twins(const std::vector<debris_piece>& pieces) {
+    std::vector<int32_t> twins(pieces.size() * 4, -1);
+    std::map<face_key, int32_t> first_seen;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (int k = 0; k < 4; ++k) {
+            const int32_t face = int32_t(i * 4 + size_t(k));
+            const auto [it, fresh] = first_seen.emplace(rest_face_key(pieces[i], k), face);
+            if (fresh) continue;
+            twins[size_t(face)] = it->second;
+            twins[size_t(it->second)] = face;
+        }
+    return twins;
+}
+
+unsigned debris_hidden_faces(const std::vector<int32_t>& twins, const std::vector<uint8_t>& resting,
+                             size_t i) {
+    if (twins.size() != resting.size() * 4 || i >= resting.size() || !resting[i]) return 0;
+    unsigned hidden = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        const int32_t other = twins[i * 4 + k];
+        if (other >= 0 && resting[size_t(other) / 4]) hidden |= 1u << k;
+    }
+    return hidden;
 }

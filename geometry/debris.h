@@ -11,7 +11,9 @@
 // 15-bit generator, so the caller's seed fixes the spin axes. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/vec_math.h"
 #include "geometry/spline_path.h"
@@ -45,3 +47,19 @@ void debris_step(debris_piece& piece, double dt);
 void debris_bake(mesh& m, int32_t seconds, int32_t samples_per_second);
 // Poses the piece at track parameter u (sets position, angle, the posed vectors, pose_param).
 void debris_pose(debris_piece& piece, double u);
+
+// A piece posed at a track parameter below this stands exactly where it was built: the track
+// between its rest samples.
+constexpr double debris_rest_param = 9;
+
+// Face k of piece i (index 4 i + k) is the face opposite corner 3 - k: corners {0, 1, 2},
+// {0, 1, 3}, {0, 2, 3}, {1, 2, 3}. Pieces cut from one block share their inner faces: for each
+// face, the index of the other piece's face with the same three corners at rest (to a
+// thousandth of a unit), or -1. Pairs are found both ways; a pair that rounding splits is
+// simply not paired.
+std::vector<int32_t> debris_face_twins(const std::vector<debris_piece>& pieces);
+// The faces of piece i that lie inside the block while it stands in one piece: bit k for each
+// face k whose twin's piece rests as piece i does. Nothing when piece i does not rest or the
+// twins are not of these pieces (resting holds one flag per piece, twins four per piece).
+unsigned debris_hidden_faces(const std::vector<int32_t>& twins, const std::vector<uint8_t>& resting,
+                             size_t i);

@@ -1,9 +1,7 @@
 #include "scenes/part_city.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <map>
 
 #include "base/city_layout.h"
 #include "base/helicopter_layout.h"
@@ -38,26 +36,6 @@ void heli_lift_off_tilt(transform_list& m, double t) {
 // Where the tail rotor turns about its own hub (helicopter frame).
 constexpr float tail_hub_x = float(helicopter_layout::tail_hub_x), tail_hub_y = float(helicopter_layout::tail_hub_y),
                 tail_hub_z = float(helicopter_layout::tail_hub_z);
-
-// The corners of face k of a shard, in the order its triangle is drawn (its normal is k).
-constexpr int shard_faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
-
-// A face's three rest corners, rounded to a thousandth and sorted: two shards that share the
-// face give the same key. A pair that rounding splits is only drawn, never lost.
-using face_key = std::array<int64_t, 9>;
-face_key shard_face_key(const debris_piece& piece, int k) {
-    std::array<std::array<int64_t, 3>, 3> corners;
-    for (int i = 0; i < 3; ++i) {
-        const vec3& r = piece.corners[shard_faces[k][i]];
-        corners[size_t(i)] = {std::llround((double(piece.rest_position.x) + r.x) * 1000),
-                              std::llround((double(piece.rest_position.y) + r.y) * 1000),
-                              std::llround((double(piece.rest_position.z) + r.z) * 1000)};
-    }
-    std::sort(corners.begin(), corners.end());
-    face_key key;
-    for (size_t i = 0; i < 9; ++i) key[i] = corners[i / 3][i % 3];
-    return key;
-}
 
 }  // namespace
 
@@ -281,21 +259,6 @@ std::vector<scene_asset> part_city::assets() {
     };
 }
 
-// Pairs the faces that two shards of the block share (each lies inside the intact block).
-void part_city::shard_twins_find() {
-    const std::vector<debris_piece>& pieces = city_crash_mesh.pieces;
-    shard_twin.assign(pieces.size() * 4, -1);
-    std::map<face_key, int32_t> first_seen;
-    for (size_t i = 0; i < pieces.size(); ++i)
-        for (int k = 0; k < 4; ++k) {
-            const int32_t face = int32_t(i * 4 + size_t(k));
-            const auto [it, fresh] = first_seen.emplace(shard_face_key(pieces[i], k), face);
-            if (fresh) continue;
-            shard_twin[size_t(face)] = it->second;
-            shard_twin[size_t(it->second)] = face;
-        }
-}
-
 // The simulations run once here, after every file is in: loading the effects draws no random
 // numbers, so the shards get the same start as when they were built straight after the meshes.
 void part_city::after_load(render_context&) {
@@ -311,7 +274,7 @@ void part_city::after_load(render_context&) {
         piece.acceleration = vec3_make(0, -66, 0);
     }
     debris_bake(city_crash_mesh, 6, 20);
-    shard_twins_find();
+    shard_twin = debris_face_twins(city_crash_mesh.pieces);
 
     helicopter_shards_launch(heli_debris_mesh);
 
@@ -457,7 +420,7 @@ object_record city_collapse_record(double t, mesh& block, const std::vector<int3
     for (size_t i = 0; i < pieces.size(); ++i) {
         const double u = city_block_param(pieces[i].rest_position, t);
         debris_pose(pieces[i], u);
-        resting[i] = u < 9 && int(i) >= drawn.begin && int(i) < drawn.end;
+        resting[i] = u < debris_rest_param && int(i) >= drawn.begin && int(i) < drawn.end;
     }
     // From 45 on a shard that has left its place is drawn with its back faces culled; runs of
     // alike shards share one batch.
@@ -467,12 +430,7 @@ object_record city_collapse_record(double t, mesh& block, const std::vector<int3
         const debris_piece& piece = pieces[size_t(i)];
         // A face shared by two drawn shards that both rest lies inside the block and cannot be
         // seen; leaving it out spares the rasteriser the block's whole inside.
-        unsigned hidden = 0;
-        if (resting[size_t(i)] && twin.size() == pieces.size() * 4)
-            for (int k = 0; k < 4; ++k) {
-                const int32_t other = twin[size_t(i) * 4 + size_t(k)];
-                if (other >= 0 && resting[size_t(other / 4)]) hidden |= 1u << k;
-            }
+        const unsigned hidden = debris_hidden_faces(twin, resting, size_t(i));
         if (hidden == 15) continue;
         int8_t cull = 0;
         if (cull_switch) {

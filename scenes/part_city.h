@@ -179,8 +179,6 @@ protected:
 private:
     void after_load(render_context& ctx) override;
 
-    void shard_twins_find();
-
     std::vector<shard_draw> shards;     // the shards of the record being built
     std::vector<coloured_vertex> dust;  // the dust's points of this frame
 };

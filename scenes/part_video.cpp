@@ -213,6 +213,7 @@ void part_video::after_load(render_context& ctx) {
         piece.acceleration = vec3_make(0, 0, -90);
     }
     debris_bake(debris_mesh, 12, 20);
+    shard_twin = debris_face_twins(debris_mesh.pieces);
 }
 
 frame_finish part_video::draw(render_context& ctx, double t) {
@@ -238,7 +239,7 @@ frame_finish part_video::draw(render_context& ctx, double t) {
     submit(ctx, video_tile_field_record(t, hex_mesh, tile_placements));
     // The standing wall, then its shards in the three waves that burst it.
     submit(ctx, video_wall_record(t, wall_mesh));
-    submit(ctx, video_shards_record(t, debris_mesh, shards));
+    submit(ctx, video_shards_record(t, debris_mesh, shard_twin, shard_resting, shards));
     for (int i = 0; i < video_room_count(t); ++i) submit(ctx, video_room_record(t, i, room_mesh_global));
     // The sky in fixed function over it all.
     const star_dome dome = video_star_dome(t);
@@ -314,15 +315,26 @@ object_record video_wall_record(double t, mesh& wall) {
     return r;
 }
 
-object_record video_shards_record(double t, mesh& debris, std::vector<shard_draw>& shards) {
+object_record video_shards_record(double t, mesh& debris, const std::vector<int32_t>& twin,
+                                  std::vector<uint8_t>& resting, std::vector<shard_draw>& shards) {
     object_record r;
     r.name = "wall shards";
     r.effect = part_video::fx_wall;
     r.cull_after = culling::off;
+    std::vector<debris_piece>& pieces = debris.pieces;
+    resting.assign(pieces.size(), 0);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const double u = video_debris_param(pieces[i].rest_position, t);
+        debris_pose(pieces[i], u);
+        resting[i] = u < debris_rest_param;
+    }
+    // A face two standing shards share lies inside the wall: leaving it out spares the
+    // rasteriser the wall's whole inside.
     shards.clear();
-    for (debris_piece& piece : debris.pieces) {
-        debris_pose(piece, video_debris_param(piece.rest_position, t));
-        shards.push_back(shard_draw{&piece});
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        shard_draw s{&pieces[i]};
+        s.hidden = debris_hidden_faces(twin, resting, i);
+        if (s.hidden != 15) shards.push_back(s);
     }
     r.seed = 423423;
     random15_seed(r.seed);

@@ -102,6 +102,10 @@ public:
     mesh wall_mesh;      // "meshes/walls2.obj", list 2
     mesh debris_mesh;    // "meshes/walls.obj", list 82; its pieces are the shards
     int32_t video_frames = video_frame_count;
+    // For face k of shard i, the face of another shard that lies on it in the standing wall, or
+    // -1 (found at load), and per shard whether it stands in its place this frame.
+    std::vector<int32_t> shard_twin;
+    std::vector<uint8_t> shard_resting;
 
 private:
     double advance(double* frame_dt) override;
@@ -120,9 +124,12 @@ object_record video_tile_record(double t, int a, int b, mesh& hex);
 // The whole field of tiles as one record: every tile record's placement, in their order, into
 // `placements`, the tiles drawn as copies of the hexagon in one draw.
 object_record video_tile_field_record(double t, mesh& hex, std::vector<transform_list>& placements);
-// The standing wall, and its shards posed on their waves into `shards`.
+// The standing wall, and its shards posed on their waves into `shards`, less the faces two
+// shards that still stand in their places share (`twin` pairs them, as debris_face_twins
+// finds them; `resting` is filled for this frame).
 object_record video_wall_record(double t, mesh& wall);
-object_record video_shards_record(double t, mesh& debris, std::vector<shard_draw>& shards);
+object_record video_shards_record(double t, mesh& debris, const std::vector<int32_t>& twin,
+                                  std::vector<uint8_t>& resting, std::vector<shard_draw>& shards);
 // Room i of the three below the field, and of a fourth above it until 11 (video_room_count).
 int video_room_count(double t);
 object_record video_room_record(double t, int i, mesh& room);

@@ -173,8 +173,9 @@ bool tremor_sample(const recorded_path& path, double raw, tremor_point& out);
 // piece's position: twelve vertices for an open glBegin(GL_TRIANGLES). Face k lies opposite
 // corner 3 - k, wound as its normal was built; with `outward` every face is wound
 // counter-clockwise seen from outside the shard instead, so that back faces can be culled (a
-// closed shard then looks the same with culling on, at half the cost).
-void debris_piece_triangles(const debris_piece& piece, bool outward = false);
+// closed shard then looks the same with culling on, at half the cost). Faces whose bit is set
+// in `hidden` are left out.
+void debris_piece_triangles(const debris_piece& piece, bool outward = false, unsigned hidden = 0);
 
 // Whether any part of the sphere (centre, radius) can fall inside the view of `camera` through
 // gluPerspective(fovy_degrees, aspect, z_near, z_far) and its look-at: a conservative test that

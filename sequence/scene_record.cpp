@@ -179,7 +179,7 @@ void shards_draw(const std::vector<shard_draw>& shards, shard_winding winding, b
         }
         if (s.coloured) glColor3f(s.r, s.g, s.b);
         if (winding == shard_winding::outward)
-            debris_piece_triangles(*s.piece, true);
+            debris_piece_triangles(*s.piece, true, s.hidden);
         else
             shard_faces_with_rest_coordinates(*s.piece, s.hidden);
     }

@@ -92,8 +92,8 @@ struct coloured_vertex {
     float x = 0, y = 0, z = 0;
 };
 
-// A tetrahedral shard of a debris mesh as a frame draws it: its four faces (with the file's
-// winding, less those whose bit is set in `hidden`), in a colour of its own when `coloured`,
+// A tetrahedral shard of a debris mesh as a frame draws it: its four faces (wound as the batch
+// says, less those whose bit is set in `hidden`), in a colour of its own when `coloured`,
 // with face culling switched on or off for it when `cull` is 1 or 0 (-1: as it stands).
 struct shard_draw {
     const debris_piece* piece = nullptr;

@@ -60,7 +60,7 @@ debris_piece tetrahedron(bool file_inward) {
 }
 
 // The nearest window depth of each polygon that back-face culling lets through.
-std::vector<float> culled_faces_nearest_depth(const debris_piece& piece, bool outward) {
+std::vector<float> culled_faces_nearest_depth(const debris_piece& piece, bool outward, unsigned hidden = 0) {
     glViewport(0, 0, 100, 100);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -71,7 +71,7 @@ std::vector<float> culled_faces_nearest_depth(const debris_piece& piece, bool ou
     glCullFace(GL_BACK);
     const auto polygons = feedback_polygons([&] {
         glBegin(GL_TRIANGLES);
-        debris_piece_triangles(piece, outward);
+        debris_piece_triangles(piece, outward, hidden);
         glEnd();
     });
     glDisable(GL_CULL_FACE);
@@ -109,6 +109,14 @@ TEST_F(gl_test, outward_shards_keep_their_near_faces_under_back_face_culling) {
     const std::vector<float> as_filed = culled_faces_nearest_depth(tetrahedron(true), false);
     ASSERT_EQ(as_filed.size(), 1u);
     EXPECT_NEAR(as_filed[0], 0.75f, 1e-4f);
+    // Faces left out by their bits: face k lies opposite corner 3 - k, so face 0 is the far one.
+    const struct {
+        unsigned hidden;
+        size_t kept;
+    } left_out[] = {{1u << 0, 3}, {1u << 1, 2}, {(1u << 2) | (1u << 3), 1}, {15u, 0}};
+    for (const auto& c : left_out)
+        EXPECT_EQ(culled_faces_nearest_depth(tetrahedron(true), true, c.hidden).size(), c.kept)
+            << "hidden " << c.hidden;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);

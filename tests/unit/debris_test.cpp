@@ -182,4 +182,41 @@ TEST(debris, pose_of_an_unbaked_piece_keeps_it_in_place) {
     EXPECT_EQ(p.position.y, 4.0f);
 }
 
+TEST(debris, shared_faces_are_paired_both_ways_and_hidden_only_while_both_pieces_rest) {
+    // Two pieces on either side of the face (0,0,0) (1,0,0) (0,1,0), wound in different orders,
+    // and a third whose face lies a little off it.
+    const vec3 a = vec3_make(0, 0, 0), b = vec3_make(1, 0, 0), c = vec3_make(0, 1, 0);
+    mesh m;
+    m.groups = {tetra_group(a, b, c, vec3_make(0, 0, 1)), tetra_group(c, a, b, vec3_make(0, 0, -1)),
+                tetra_group(a, b, vec3_make(0, 1.01f, 0), vec3_make(0.2f, 0.2f, -1)), face_group{}};
+    random15_seed(5);
+    debris_build(m, 1.0);
+    ASSERT_EQ(m.pieces.size(), 3u);
+    const std::vector<int32_t> twins = debris_face_twins(m.pieces);
+    ASSERT_EQ(twins.size(), 12u);
+    // Face 0 (corners 0, 1, 2) of each of the first two pieces is the shared one.
+    for (size_t f = 0; f < twins.size(); ++f) {
+        const int32_t expected = f == 0 ? 4 : f == 4 ? 0 : -1;
+        EXPECT_EQ(twins[f], expected) << "face " << f;
+    }
+
+    struct hidden_case {
+        std::vector<uint8_t> resting;
+        size_t piece;
+        unsigned hidden;
+    };
+    const hidden_case cases[] = {
+        {{1, 1, 1}, 0, 1u},  // both rest: the shared face is inside
+        {{1, 1, 1}, 1, 1u},
+        {{1, 1, 1}, 2, 0u},  // shares nothing
+        {{1, 0, 1}, 0, 0u},  // its neighbour has left
+        {{0, 1, 1}, 0, 0u},  // it has left itself
+        {{1, 1}, 0, 0u},     // flags of other pieces
+        {{1, 1, 1}, 3, 0u},  // no such piece
+    };
+    for (const hidden_case& k : cases)
+        EXPECT_EQ(debris_hidden_faces(twins, k.resting, k.piece), k.hidden)
+            << "piece " << k.piece << " of " << k.resting.size();
+}
+
 }  // namespace

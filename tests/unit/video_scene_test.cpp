@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "base/random15.h"
+#include "geometry/debris.h"
+#include "geometry/mesh.h"
 #include "geometry/recorded_path.h"
 #include "record_checks.h"
 #include "scenes/part_video.h"
@@ -277,13 +279,50 @@ TEST(video_records, rooms_and_sky_by_time) {
 TEST(video_records, no_record_outgrows_its_lists_over_the_scene) {
     mesh m;
     std::vector<shard_draw> shards;
+    std::vector<int32_t> twin;
+    std::vector<uint8_t> resting;
     for (double t = 0; t < video_end_time; t += 0.25) {
         std::vector<object_record> records = {video_tiles_use(t), video_tile_record(t, -20, 11, m),
-                                              video_wall_record(t, m), video_shards_record(t, m, shards)};
+                                              video_wall_record(t, m),
+                                              video_shards_record(t, m, twin, resting, shards)};
         for (int i = 0; i < video_room_count(t); ++i) records.push_back(video_room_record(t, i, m));
         for (const object_record& r : records) ASSERT_FALSE(record_checks::overflowed(r)) << r.name << " t = " << t;
         for (const sprite_record& s : video_sky_sprites(t)) ASSERT_FALSE(s.place.full);
     }
+}
+
+TEST(video_records, the_faces_two_standing_shards_share_are_left_out_until_the_wave_reaches_them) {
+    // Two shards sharing a face where the first wave arrives at about 11, and two at its
+    // centre, which move from the start.
+    auto pair_at = [](vec3 o) {
+        const vec3 a = o, b = o + vec3_make(1, 0, 0), c = o + vec3_make(0, 1, 0);
+        const quad_face up{a, b, c, c}, down{c, a, b, b};
+        return std::vector<face_group>{
+            {up, quad_face{a, o + vec3_make(0, 0, 1), b, b}, quad_face{b, c, c, c}},
+            {down, quad_face{c, o + vec3_make(0, 0, -1), a, a}, quad_face{a, b, b, b}}};
+    };
+    mesh wall;
+    for (const vec3& o : {vec3_make(-3, -13, 16.4f), vec3_make(-127, -9.5f, 10.6f)})
+        for (const face_group& g : pair_at(o)) wall.groups.push_back(g);
+    wall.groups.push_back(face_group{});
+    random15_seed(3);
+    debris_build(wall, 0.05);
+    ASSERT_EQ(wall.pieces.size(), 4u);
+    const std::vector<int32_t> twin = debris_face_twins(wall.pieces);
+    std::vector<uint8_t> resting;
+    std::vector<shard_draw> shards;
+
+    video_shards_record(10, wall, twin, resting, shards);
+    ASSERT_EQ(resting, (std::vector<uint8_t>{1, 1, 0, 0}));
+    ASSERT_EQ(shards.size(), 4u);
+    EXPECT_EQ(shards[0].hidden, 1u);
+    EXPECT_EQ(shards[1].hidden, 1u);
+    EXPECT_EQ(shards[2].hidden, 0u);
+    EXPECT_EQ(shards[3].hidden, 0u);
+
+    video_shards_record(38, wall, twin, resting, shards);
+    EXPECT_EQ(resting, (std::vector<uint8_t>{0, 0, 0, 0}));
+    for (const shard_draw& s : shards) EXPECT_EQ(s.hidden, 0u);
 }
 
 }  // namespace
