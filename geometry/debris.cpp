@@ -187,6 +187,22 @@ void debris_pose(debris_piece& p, double u) {
     }
 }
 
+debris_face debris_face_corners(int k) {
+    static constexpr int turned_alike[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
+    const int* c = turned_alike[k & 3];
+    return {{c[0], c[1], c[2]}};
+}
+
+debris_face debris_outward_face(const debris_piece& piece, int k) {
+    // The normals, and the turn that follows them, point inwards when the fourth corner lies on
+    // the side of face 0 that its normal points to.
+    const vec3 a = piece.corners[3] - piece.corners[0];
+    const vec3& n0 = piece.normals[0];
+    const debris_face face = debris_face_corners(k);
+    if (n0.x * a.x + n0.y * a.y + n0.z * a.z > 0) return {{face.corners[2], face.corners[1], face.corners[0]}};
+    return face;
+}
+
 std::vector<int32_t> debris_face_twins(const std::vector<debris_piece>& pieces) {
     std::vector<int32_t> twins(pieces.size() * 4, -1);
     std::map<face_key, int32_t> first_seen;

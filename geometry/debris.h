@@ -48,6 +48,16 @@ void debris_bake(mesh& m, int32_t seconds, int32_t samples_per_second);
 // Poses the piece at track parameter u (sets position, angle, the posed vectors, pose_param).
 void debris_pose(debris_piece& piece, double u);
 
+// Face k of a piece, the face opposite corner 3 - k, as three corner indices. debris_face_corners
+// turns all four faces one way, the way face 0 is built ({0, 1, 2}): counter-clockwise seen from
+// outside when the piece's normals point outwards, as the file's winding of face 0 decides.
+// debris_outward_face turns face k counter-clockwise seen from outside whichever way that is.
+struct debris_face {
+    int corners[3];
+};
+debris_face debris_face_corners(int k);
+debris_face debris_outward_face(const debris_piece& piece, int k);
+
 // A piece posed at a track parameter below this stands exactly where it was built: the track
 // between its rest samples.
 constexpr double debris_rest_param = 9;

@@ -340,19 +340,14 @@ bool tremor_sample(const recorded_path& path, double raw, tremor_point& out) {
 
 
 void debris_piece_triangles(const debris_piece& piece, bool outward, unsigned hidden) {
-    static const int face_corners[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
-    // The normals, and the windings that follow them, all point inwards when the fourth corner
-    // lies on the side of the first face that its normal points to (the file's winding decides).
-    const vec3 a = piece.corners[3] - piece.corners[0];
-    const vec3& n0 = piece.normals[0];
-    const bool reverse = outward && n0.x * a.x + n0.y * a.y + n0.z * a.z > 0;
     const vec3& c = piece.position;
     for (int k = 0; k < 4; ++k) {
         if (hidden & (1u << k)) continue;
         const vec3& n = piece.posed_normals[k];
         glNormal3f(n.x, n.y, n.z);
-        for (int i = 0; i < 3; ++i) {
-            const vec3& p = piece.posed_corners[face_corners[k][reverse ? 2 - i : i]];
+        const debris_face face = outward ? debris_outward_face(piece, k) : debris_face_corners(k);
+        for (int i : face.corners) {
+            const vec3& p = piece.posed_corners[i];
             glVertex3f(c.x + p.x, c.y + p.y, c.z + p.z);
         }
     }

@@ -152,12 +152,15 @@ void switch_apply(GLenum capability, gl_switch s) {
 // The corners of face k of a shard in the file's order (its normal is k).
 constexpr int file_face_corners[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
 
-void shard_faces_with_rest_coordinates(const debris_piece& piece, unsigned hidden) {
+void shard_faces_with_rest_coordinates(const debris_piece& piece, unsigned hidden, bool outward) {
     for (int k = 0; k < 4; ++k) {
         if (hidden & (1u << k)) continue;
         const vec3& n = piece.posed_normals[k];
         glNormal3f(n.x, n.y, n.z);
-        for (int c : file_face_corners[k]) {
+        const debris_face face = outward ? debris_outward_face(piece, k)
+                                         : debris_face{{file_face_corners[k][0], file_face_corners[k][1],
+                                                        file_face_corners[k][2]}};
+        for (int c : face.corners) {
             const vec3& r = piece.corners[c];
             glTexCoord4f(piece.rest_position.x + r.x, piece.rest_position.y + r.y, piece.rest_position.z + r.z, 1);
             const vec3& p = piece.posed_corners[c];
@@ -181,7 +184,7 @@ void shards_draw(const std::vector<shard_draw>& shards, shard_winding winding, b
         if (winding == shard_winding::outward)
             debris_piece_triangles(*s.piece, true, s.hidden);
         else
-            shard_faces_with_rest_coordinates(*s.piece, s.hidden);
+            shard_faces_with_rest_coordinates(*s.piece, s.hidden, s.outward);
     }
     if (culling_state != -2) glEnd();
 }

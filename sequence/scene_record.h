@@ -94,13 +94,17 @@ struct coloured_vertex {
 
 // A tetrahedral shard of a debris mesh as a frame draws it: its four faces (wound as the batch
 // says, less those whose bit is set in `hidden`), in a colour of its own when `coloured`,
-// with face culling switched on or off for it when `cull` is 1 or 0 (-1: as it stands).
+// with face culling switched on or off for it when `cull` is 1 or 0 (-1: as it stands). In a
+// batch with rest coordinates, `outward` winds its faces counter-clockwise seen from outside
+// instead of in the file's order, so that culling its back faces leaves the picture of the
+// closed shard drawn without culling.
 struct shard_draw {
     const debris_piece* piece = nullptr;
     bool coloured = false;
     float r = 0, g = 0, b = 0;
     unsigned hidden = 0;
     int8_t cull = -1;
+    bool outward = false;
 };
 
 // How a batch of shards is wound: every face counter-clockwise seen from outside (back faces

@@ -219,4 +219,28 @@ TEST(debris, shared_faces_are_paired_both_ways_and_hidden_only_while_both_pieces
             << "piece " << k.piece << " of " << k.resting.size();
 }
 
+TEST(debris, outward_faces_turn_counter_clockwise_seen_from_outside_whatever_the_files_winding) {
+    const vec3 a = vec3_make(0, 0, 0), b = vec3_make(1, 0, 0), c = vec3_make(0, 1, 0), d = vec3_make(0.2f, 0.3f, 1);
+    mesh m;
+    // The same shape with face 0 wound both ways, so that its normals point out of one piece and
+    // into the other.
+    m.groups = {tetra_group(a, b, c, d), tetra_group(a, c, b, d), face_group{}};
+    random15_seed(8);
+    debris_build(m, 1.0);
+    ASSERT_EQ(m.pieces.size(), 2u);
+    for (const debris_piece& piece : m.pieces)
+        for (int k = 0; k < 4; ++k) {
+            const debris_face face = debris_outward_face(piece, k);
+            const int opposite = 3 - k;
+            int seen = 1 << opposite;
+            for (int i : face.corners) seen |= 1 << i;
+            EXPECT_EQ(seen, 15) << "face " << k << " holds every corner but " << opposite;
+            const vec3& p0 = piece.corners[face.corners[0]];
+            const vec3 e1 = piece.corners[face.corners[1]] - p0, e2 = piece.corners[face.corners[2]] - p0;
+            const vec3 turn = vec3_make(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
+            const vec3 in = piece.corners[opposite] - p0;
+            EXPECT_LT(turn.x * in.x + turn.y * in.y + turn.z * in.z, 0) << "face " << k << " turns inwards";
+        }
+}
+
 }  // namespace
