@@ -422,8 +422,10 @@ object_record city_collapse_record(double t, mesh& block, const std::vector<int3
         debris_pose(pieces[i], u);
         resting[i] = u < debris_rest_param && int(i) >= drawn.begin && int(i) < drawn.end;
     }
-    // From 45 on a shard that has left its place is drawn with its back faces culled; runs of
-    // alike shards share one batch.
+    // From 45 on a shard that has left its place is drawn with its back faces culled, in the
+    // file's winding; runs of alike shards share one batch. Every other shard is wound outwards
+    // and culled too: it looks as it would drawn whole, without the rasteriser filling its far
+    // faces.
     const bool cull_switch = t >= 45;
     shards.clear();
     for (int i = drawn.begin; i < drawn.end; ++i) {
@@ -432,16 +434,17 @@ object_record city_collapse_record(double t, mesh& block, const std::vector<int3
         // seen; leaving it out spares the rasteriser the block's whole inside.
         const unsigned hidden = debris_hidden_faces(twin, resting, size_t(i));
         if (hidden == 15) continue;
-        int8_t cull = 0;
+        bool file_culled = false;
         if (cull_switch) {
             const vec3 moved = piece.rest_position - piece.position;
             const double d2 = double(moved.x) * moved.x + double(moved.y) * moved.y + double(moved.z) * moved.z;
-            cull = city_block_culled(t, d2) ? 1 : 0;
+            file_culled = city_block_culled(t, d2);
         }
         shard_draw s;
         s.piece = &piece;
         s.hidden = hidden;
-        s.cull = cull;
+        s.cull = 1;
+        s.outward = !file_culled;
         shards.push_back(s);
     }
     o.shape.kind = shape_kind::shards;

@@ -338,7 +338,9 @@ TEST(city_records, resting_shards_leave_out_their_shared_faces) {
     ASSERT_EQ(shards.size(), 2u) << "the buried shard is left out";
     EXPECT_EQ(shards[0].hidden, (1u << 0) | (1u << 1) | (1u << 2));
     EXPECT_EQ(shards[1].hidden, (1u << 0) | (1u << 1) | (1u << 3));
-    EXPECT_EQ(shards[0].cull, 0);
+    // A shard that rests is wound outwards and culled: drawn as it would be whole.
+    EXPECT_EQ(shards[0].cull, 1);
+    EXPECT_TRUE(shards[0].outward);
     EXPECT_EQ(r.part().shape.winding, shard_winding::file_with_rest_coordinates);
     EXPECT_EQ(r.cull, culling::off);
 }
