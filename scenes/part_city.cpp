@@ -241,7 +241,7 @@ std::vector<scene_asset> part_city::assets() {
                      "cgeffects/fragment_projection_anisotropic2h.cpp", "meshes/box.3ds", box_model,
                      model_texture, fx_projection),
         effect("cgeffects/vertex_boat.cpp", "cgeffects/fragment_boat.cpp", fx_boat),
-        effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city),
+        effect_variant("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city_water, "WATER"),
         effect_variant("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city_towers, "TOWERS"),
         effect_variant("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city.cpp", fx_city_shards, "SHARDS"),
         effect("cgeffects/vertex_boat2.cpp", "cgeffects/fragment_city2.cpp", fx_city2),
@@ -305,7 +305,7 @@ frame_finish part_city::draw(render_context& ctx, double t) {
     for (const sprite_record& s : sky_glow_and_clouds(ctx.camera.eye, glow_texture, cloud_texture, 21, 0.8 * t, 60))
         submit(ctx, s);
     submit(ctx, city_town_record(t, content.collapse ? city_less_mesh : city_mesh));
-    submit(ctx, city_water_record(t, city_water_mesh));
+    submit(ctx, city_water_record(city_water_mesh));
     if (content.tablets)
         for (const city_layout::tablet_place& place : city_layout::tablets)
             submit(ctx, city_tablet_record(t, place, tablet_height, tablet_mesh));
@@ -343,7 +343,8 @@ object_record city_object(const char* name, int effect) {
     return r;
 }
 
-// The share of lit windows at t, which every draw of the city effect sets in its own program.
+// The share of lit windows at t, which every draw of the city effect with windows sets in its
+// own program.
 void window_share_set(object_record& r, int effect, double t) {
     r.params.value(effect + 1, "tick", city_tick(t)).value(effect + 1, "ttime", 100);
 }
@@ -368,16 +369,13 @@ object_record city_town_record(double t, mesh& town) {
     return r;
 }
 
-object_record city_water_record(double t, mesh& water) {
-    constexpr int p = part_city::fx_city;
+object_record city_water_record(mesh& water) {
     object_record r;
     r.name = "water";
-    r.effect = p;
-    // The towers drew with their own variant of the effect: the water primes the whole one and
-    // gives it the towers' share of lit windows.
+    // The towers drew with their own variant of the effect: the water primes its own.
+    r.effect = part_city::fx_city_water;
     r.primed = true;
     r.priming = effect_priming{part_city::box_model, part_city::prime_texture, part_city::prime_texture};
-    window_share_set(r, p, t);
     // Not a shard: w = 0, as for the towers.
     r.texcoord_set = true;
     r.part().colour_set(0, 0.3f, 0.7f);

@@ -145,9 +145,11 @@ public:
     static constexpr int32_t fx_bend = 31;
     static constexpr int32_t fx_train = 34;
     static constexpr int32_t fx_heli = 38;
-    static constexpr int32_t fx_city = 42;
-    static constexpr int32_t fx_city_towers = 44;  // the same effect for the towers alone
-    static constexpr int32_t fx_city_shards = 46;  // and for the collapsing block's shards
+    // The city effect as each of its draws takes it: the water, the towers alone and the
+    // collapsing block's shards.
+    static constexpr int32_t fx_city_water = 42;
+    static constexpr int32_t fx_city_towers = 44;
+    static constexpr int32_t fx_city_shards = 46;
     static constexpr int32_t fx_boat = 48;
     static constexpr int32_t fx_city2 = 86;
     static constexpr int32_t glow_texture = image_base + 20;
@@ -186,10 +188,10 @@ private:
 // The records of the scene's objects at local time t, in the order draw() submits them; each
 // reseeds the generator where its block did and draws from it as the block does.
 // The towers (without the block once it has burst: the caller passes the mesh) and the water,
-// in world coordinates. The towers draw with the towers' variant of the city effect, the water
-// with the whole effect, primed with the towers' share of lit windows.
+// in world coordinates, each with its own variant of the city effect, primed (the towers with
+// their share of lit windows).
 object_record city_town_record(double t, mesh& town);
-object_record city_water_record(double t, mesh& water);
+object_record city_water_record(mesh& water);
 // A tablet standing at its place (base/city_layout.h); its inscriptions rise with its height.
 object_record city_tablet_record(double t, const city_layout::tablet_place& place, float height, mesh& tablet);
 // The block's shards, each starting later the farther it lies from the impact: every shard not

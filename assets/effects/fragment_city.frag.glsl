@@ -12,8 +12,10 @@
 //
 // The TOWERS variant is the program of the towers' own draw, which is never a shard (texture
 // coordinate w = 0) nor the water (drawn in black), the SHARDS variant that of the collapsing
-// block, every fragment of which is a shard: each leaves out the paths its draw never takes,
-// which the software renderer would otherwise run for every fragment.
+// block, every fragment of which is a shard, and the WATER variant that of the water sheet,
+// every fragment of which is water (drawn in its colour at the water line, never a shard, and
+// seen from above: the city's camera stays high over it): each leaves out the paths its draw
+// never takes, which the software renderer would otherwise run for every fragment.
 #version 120
 
 uniform sampler2D decal;
@@ -38,7 +40,7 @@ void main()
     vec3 to_light = normalize(gl_TexCoord[5].xyz);
     if (dot(n, to_eye) < 0.0) n = -n;
 
-#if defined(TOWERS)
+#if defined(TOWERS) || defined(WATER)
     const bool shard = false;
 #elif defined(SHARDS)
     const bool shard = true;
@@ -53,6 +55,8 @@ void main()
     }
 #if defined(TOWERS) || defined(SHARDS)
     const bool water = false;
+#elif defined(WATER)
+    const bool water = true;
 #else
     bool water = !shard && dot(gl_Color.rgb, vec3(1.0)) > 0.05 && n.y > 0.8 && world.y < 2.0;
 #endif

@@ -132,7 +132,6 @@ TEST_F(city_scene_gl, effect_files_declare_the_parameters_the_scene_sets) {
     };
     const declared table[] = {
         {part_city::fx_projection + 1, "planecut"},
-        {part_city::fx_city + 1, "tick"},         {part_city::fx_city + 1, "ttime"},
         {part_city::fx_city_towers + 1, "tick"},  {part_city::fx_city_towers + 1, "ttime"},
         {part_city::fx_city_shards + 1, "tick"},  {part_city::fx_city_shards + 1, "ttime"},
         {part_city::fx_city_towers, "ModelViewObject"},
@@ -140,7 +139,7 @@ TEST_F(city_scene_gl, effect_files_declare_the_parameters_the_scene_sets) {
         {part_city::fx_city2 + 1, "height"},
         {part_city::fx_boat + 1, "ttime"},
         {part_city::fx_heli + 1, "ttime"},        {part_city::fx_heli + 1, "posx"},
-        {part_city::fx_city, "ModelViewObject"},  {part_city::fx_city2, "ModelViewObject"},
+        {part_city::fx_city_water, "ModelViewObject"},  {part_city::fx_city2, "ModelViewObject"},
         {part_city::fx_boat, "ModelViewObject"},  {part_city::fx_heli, "ModelViewObject"},
         {part_city::fx_bend, "alpha"},            {part_city::fx_bend, "RightV"},
         {part_city::fx_bend, "UpV"},

@@ -389,23 +389,24 @@ TEST(city_records, tablets_stand_at_the_layouts_places) {
     }
 }
 
-// The towers and the collapsing block draw with their own variants of the city effect, the water
-// with the whole one; each is primed and given the same share of lit windows, as none of them may
-// count on what another left in its program.
+// The towers, the collapsing block and the water draw with their own variants of the city
+// effect, each primed, as none of them may count on what another left in its program; the two
+// with windows are given the same share of lit ones.
 TEST(city_records, each_draw_of_the_city_effect_sets_its_own_window_share) {
     mesh m;
     std::vector<int32_t> twin;
     std::vector<uint8_t> resting;
     std::vector<shard_draw> shards;
     for (double t : {1.0, 12.0, 40.0}) {
-        const object_record town = city_town_record(t, m), water = city_water_record(t, m),
+        const object_record town = city_town_record(t, m), water = city_water_record(m),
                             block = city_collapse_record(t, m, twin, resting, shards);
         EXPECT_EQ(town.effect, part_city::fx_city_towers);
-        EXPECT_EQ(water.effect, part_city::fx_city);
+        EXPECT_EQ(water.effect, part_city::fx_city_water);
         EXPECT_EQ(block.effect, part_city::fx_city_shards);
         ASSERT_TRUE(water.texcoord_set);
         EXPECT_EQ(water.texcoord[3], 0);
-        for (const object_record* r : {&town, &water, &block}) {
+        EXPECT_TRUE(water.primed);
+        for (const object_record* r : {&town, &block}) {
             EXPECT_TRUE(r->primed) << r->name;
             for (const char* name : {"tick", "ttime"})
                 EXPECT_EQ(record_checks::param_value(r->params, name), record_checks::param_value(town.params, name))
@@ -422,7 +423,7 @@ TEST(city_records, no_record_outgrows_its_lists_over_the_scene) {
     std::vector<coloured_vertex> points;
     const vec3 eye = vec3_make(0, 0, 0);
     for (double t = 0; t < city_end_time; t += 0.25) {
-        std::vector<object_record> records = {city_town_record(t, m), city_water_record(t, m),
+        std::vector<object_record> records = {city_town_record(t, m), city_water_record(m),
                                               city_collapse_record(t, m, twin, resting, shards),
                                               city_boat_record(t, m), city_heli_pieces_record(t, m, shards),
                                               city_dust_record(t, points)};
