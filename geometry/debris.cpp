@@ -13,15 +13,14 @@ namespace {
 
 vec3 normalized(vec3 v) { return vec_normalize(v); }
 
-constexpr int face_corners[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
-
 // A face's three rest corners, rounded to a thousandth and sorted: two pieces that share the
 // face give the same key.
 using face_key = std::array<int64_t, 9>;
 face_key rest_face_key(const debris_piece& piece, int k) {
     std::array<std::array<int64_t, 3>, 3> corners;
+    const debris_face face = debris_file_face(k);
     for (int i = 0; i < 3; ++i) {
-        const vec3& r = piece.corners[face_corners[k][i]];
+        const vec3& r = piece.corners[face.corners[i]];
         corners[size_t(i)] = {std::llround((double(piece.rest_position.x) + r.x) * 1000),
                               std::llround((double(piece.rest_position.y) + r.y) * 1000),
                               std::llround((double(piece.rest_position.z) + r.z) * 1000)};
@@ -187,6 +186,12 @@ void debris_pose(debris_piece& p, double u) {
     }
 }
 
+debris_face debris_file_face(int k) {
+    static constexpr int as_filed[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    const int* c = as_filed[k & 3];
+    return {{c[0], c[1], c[2]}};
+}
+
 debris_face debris_face_corners(int k) {
     static constexpr int turned_alike[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
     const int* c = turned_alike[k & 3];
@@ -199,8 +204,8 @@ debris_face debris_outward_face(const debris_piece& piece, int k) {
     const vec3 a = piece.corners[3] - piece.corners[0];
     const vec3& n0 = piece.normals[0];
     const debris_face face = debris_face_corners(k);
-    if (n0.x * a.x + n0.y * a.y + n0.z * a.z > 0) return {{face.corners[2], face.corners[1], face.corners[0]}};
-    return face;
+    if (!(n0.x * a.x + n0.y * a.y + n0.z * a.z > 0)) return face;
+    return {{face.corners[2], face.corners[1], face.corners[0]}};
 }
 
 std::vector<int32_t> debris_face_twins(const std::vector<debris_piece>& pieces) {

@@ -48,13 +48,16 @@ void debris_bake(mesh& m, int32_t seconds, int32_t samples_per_second);
 // Poses the piece at track parameter u (sets position, angle, the posed vectors, pose_param).
 void debris_pose(debris_piece& piece, double u);
 
-// Face k of a piece, the face opposite corner 3 - k, as three corner indices. debris_face_corners
-// turns all four faces one way, the way face 0 is built ({0, 1, 2}): counter-clockwise seen from
-// outside when the piece's normals point outwards, as the file's winding of face 0 decides.
-// debris_outward_face turns face k counter-clockwise seen from outside whichever way that is.
+// Face k of a piece, the face opposite corner 3 - k, as three corner indices. debris_file_face
+// lists them in the file's order ({0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}), which turns faces
+// 1 and 3 the other way from 0 and 2. debris_face_corners turns all four one way, the way face 0
+// is built: counter-clockwise seen from outside when the piece's normals point outwards, as the
+// file's winding of face 0 decides. debris_outward_face turns face k counter-clockwise seen from
+// outside whichever way that is.
 struct debris_face {
     int corners[3];
 };
+debris_face debris_file_face(int k);
 debris_face debris_face_corners(int k);
 debris_face debris_outward_face(const debris_piece& piece, int k);
 
@@ -62,9 +65,8 @@ debris_face debris_outward_face(const debris_piece& piece, int k);
 // between its rest samples.
 constexpr double debris_rest_param = 9;
 
-// Face k of piece i (index 4 i + k) is the face opposite corner 3 - k: corners {0, 1, 2},
-// {0, 1, 3}, {0, 2, 3}, {1, 2, 3}. Pieces cut from one block share their inner faces: for each
-// face, the index of the other piece's face with the same three corners at rest (to a
+// Face k of piece i has the index 4 i + k. Pieces cut from one block share their inner faces:
+// for each face, the index of the other piece's face with the same three corners at rest (to a
 // thousandth of a unit), or -1. Pairs are found both ways; a pair that rounding splits is
 // simply not paired.
 std::vector<int32_t> debris_face_twins(const std::vector<debris_piece>& pieces);

@@ -149,17 +149,12 @@ void switch_apply(GLenum capability, gl_switch s) {
     if (s == gl_switch::off) glDisable(capability);
 }
 
-// The corners of face k of a shard in the file's order (its normal is k).
-constexpr int file_face_corners[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
-
 void shard_faces_with_rest_coordinates(const debris_piece& piece, unsigned hidden, bool outward) {
     for (int k = 0; k < 4; ++k) {
         if (hidden & (1u << k)) continue;
         const vec3& n = piece.posed_normals[k];
         glNormal3f(n.x, n.y, n.z);
-        const debris_face face = outward ? debris_outward_face(piece, k)
-                                         : debris_face{{file_face_corners[k][0], file_face_corners[k][1],
-                                                        file_face_corners[k][2]}};
+        const debris_face face = outward ? debris_outward_face(piece, k) : debris_file_face(k);
         for (int c : face.corners) {
             const vec3& r = piece.corners[c];
             glTexCoord4f(piece.rest_position.x + r.x, piece.rest_position.y + r.y, piece.rest_position.z + r.z, 1);
