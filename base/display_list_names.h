@@ -13,5 +13,9 @@ constexpr uint32_t kept_list_names_start = 1u << 29;
 
 // The outline font's 256 glyph lists, one per character code.
 constexpr uint32_t font_list_names = kept_list_names_start;
+// The game's helicopter: one list for each of its three parts (tail rotor, main rotor, body).
+constexpr uint32_t game_helicopter_list_names = font_list_names + 256;
 // The ribbon replay's lists, one per slot.
 constexpr uint32_t ribbon_list_names = kept_list_names_start + 4096;
+
+static_assert(game_helicopter_list_names + 3 <= ribbon_list_names, "the helicopter's lists run into the ribbons'");

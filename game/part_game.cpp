@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/display_list_names.h"
 #include "base/helicopter_layout.h"
 #include "base/process_end.h"
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "base/vec_math.h"
 #include "game/game_input.h"
+#include "platform/gl_api.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
 #include "render/compositor.h"
@@ -299,9 +301,11 @@ void part_game::frame_draw(render_context& ctx, double right_v, double up_v) {
 
     // The helicopter's three parts (tail rotor, main rotor, body), one display list each.
     if (helicopter_mesh.groups.size() >= 3) {
-        if (!heli_lists) {
-            heli_lists = display_lists_make(3);
+        // Names of their own: a block from glGenLists could be names a mesh compiles into later.
+        const int32_t heli_lists = int32_t(game_helicopter_list_names);
+        if (heli_lists_context != gl_context_serial()) {
             for (int part = 0; part < 3; ++part) face_group_list_compile(helicopter_mesh, size_t(part), heli_lists + part);
+            heli_lists_context = gl_context_serial();
         }
         for (int part = 0; part < 3; ++part) submit(ctx, game_helicopter_record(state, part, heli_lists));
     }

@@ -85,7 +85,9 @@ public:
     mesh gear_mesh;
     mesh track_mesh;
     mesh object_meshes[object_mesh_count];
-    int32_t heli_lists = 0;  // display lists of the helicopter's three parts, made on first use
+    // The GL context the helicopter's part lists (game_helicopter_list_names) were compiled in;
+    // 0 before the first draw. They are compiled again in a new context.
+    uint64_t heli_lists_context = 0;
 
     bool sound_on = false;
     sound_sample* samples[5] = {};  // music, then effects 1..4

@@ -93,8 +93,6 @@ void picture_end();
 // down -z from `distance` units away; overlay_pass_end switches depth testing back on.
 void overlay_pass_begin(render_context& ctx, double fovy, double z_near, double z_far, double distance);
 void overlay_pass_end();
-// `count` new display list numbers in a row (for face_group_list_compile); the first of them.
-int32_t display_lists_make(int count);
 
 // Grey points on a sphere (or its upper half) around `centre`, reseeded with `seed` so every
 // frame draws the same sky. Each star draws `discards` unused numbers, then its grey level

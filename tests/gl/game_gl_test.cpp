@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/display_list_names.h"
 #include "base/random15.h"
 #include "base/show_config.h"
 #include "game/part_game.h"
@@ -87,6 +88,8 @@ TEST_F(game_gl, frames_across_a_run_show_the_game) {
         EXPECT_GT(mean_grey(pic), 4.0) << "picture at game time " << t << " is black";
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "at game time " << t;
     }
+    // The helicopter's parts went into the names kept for them, away from any mesh's.
+    for (uint32_t part = 0; part < 3; ++part) EXPECT_TRUE(glIsList(game_helicopter_list_names + part)) << part;
 }
 
 TEST_F(game_gl, effect_files_declare_the_parameters_the_game_sets) {

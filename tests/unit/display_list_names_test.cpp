@@ -1,5 +1,6 @@
-// Meshes compile into display list names their scene fixes; the outline font and the ribbon
-// replay keep lists under names of their own from kept_list_names_start up. A scene's name in
+// Meshes compile into display list names their scene fixes; the outline font, the game's
+// helicopter and the ribbon replay keep lists under names of their own from
+// kept_list_names_start up. A scene's name in
 // that range would replace a glyph or a kept road with a mesh, or the other way round.
 #include <gtest/gtest.h>
 
