@@ -303,6 +303,8 @@ void part_boat::after_load(render_context& ctx) {
     boat_line_build(line_path);
 }
 
+bool part_boat::picture_hidden(double t) const { return boat_fade(t) == 0; }
+
 frame_finish part_boat::draw(render_context& ctx, double t) {
     const boat_depth_range range = boat_depth_range_at(t);
     ctx.z_near = range.z_near;

@@ -284,6 +284,8 @@ void part_city::after_load(render_context&) {
             for (const vec3* v : {&f.p0, &f.p1, &f.p2, &f.p3}) tablet_height = std::max(tablet_height, v->y);
 }
 
+bool part_city::picture_hidden(double t) const { return city_fade(t) == 0; }
+
 frame_finish part_city::draw(render_context& ctx, double t) {
     ctx.z_near = city_z_near(t);
     ctx.z_far = 2300;

@@ -236,6 +236,8 @@ void part_end::frame(render_context& ctx, double t) {
             submit(ctx, s);
 }
 
+bool part_end::picture_hidden(double t) const { return end_present_level(t) == 0; }
+
 frame_finish part_end::draw(render_context& ctx, double t) {
     ctx.z_near = 1.4;
     ctx.z_far = 600;

@@ -265,6 +265,8 @@ void part_motor::after_load(render_context& ctx) {
 
 void part_motor::frame_skipped(double t) { cam_base_x = motor_cam_base_x(t); }
 
+bool part_motor::picture_hidden(double t) const { return motor_fade(t) == 0; }
+
 frame_finish part_motor::draw(render_context& ctx, double t) {
     ctx.z_far = 550;
     ctx.z_near = 0.35;

@@ -74,7 +74,15 @@ void sequence_scene::frame(render_context& ctx, double t) { composited_frame(ctx
 void sequence_scene::composited_frame(render_context& ctx, double t) {
     const int w = g_screen.render_width, h = g_screen.render_height;
     picture_begin(ctx);
-    const frame_finish finish = draw(ctx, t);
+    // A picture presented at level 0 is black whatever it holds: its drawing is left out, as in
+    // a frame run only for its timing, and the chain runs as ever, over the target as it stands.
+    frame_finish finish;
+    if (picture_hidden(t)) {
+        frame_skipped(t);
+        finish.r = finish.g = finish.b = 0;
+    } else {
+        finish = draw(ctx, t);
+    }
 
     compositor_blur_combine(ctx, compositor, w, h);
     set_param_float(ctx, compositor.final_pass, "alpha", finish.alpha);

@@ -74,8 +74,12 @@ protected:
     virtual double sequence_time(double local) const { return local + timing.sequence_offset; }
     // Called after the declared assets are loaded.
     virtual void after_load(render_context& ctx) {}
-    // Called instead of drawing in a frame that is only run for its timing.
+    // Called instead of drawing in a frame that is only run for its timing, and in one whose
+    // picture is hidden.
     virtual void frame_skipped(double t) {}
+    // Whether the frame at local time t is presented at level 0 (its frame_finish colour is
+    // black), so that nothing the scene draws can be seen. The default: never.
+    virtual bool picture_hidden(double t) const { return false; }
     // The picture of one frame at local time t. The default is the composited frame: the window
     // is cleared, target 0 is bound with two outputs, draw() draws into it, and the compositor
     // chain adds the result onto the window.

@@ -101,8 +101,6 @@ TEST_F(boat_scene_gl, first_frame_presents_black_and_the_next_second_fades_in) {
     frame_at(-7);
     EXPECT_EQ(scene->local_time, -7.0);
     EXPECT_LT(window_read().mean(), 0.5);
-    // The scene itself drew its picture; only the presenting quad held it back.
-    EXPECT_GT(composited_read().mean(), 3.0);
     frame_at(-6);
     EXPECT_GT(window_read().mean(), 3.0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

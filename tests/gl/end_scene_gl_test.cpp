@@ -105,7 +105,7 @@ protected:
 
 part_end* end_scene_gl::scene = nullptr;
 
-TEST_F(end_scene_gl, frames_show_the_scene_and_the_window_is_black_from_29) {
+TEST_F(end_scene_gl, frames_show_the_scene_and_from_29_the_window_is_black_and_nothing_is_drawn) {
     ASSERT_FALSE(scene->heli_debris_mesh.pieces.empty());
     ASSERT_FALSE(scene->output_mesh.pieces.empty());
     // The fade in, both titles, the shards flying home, the tremor's end, the fade out.
@@ -119,10 +119,13 @@ TEST_F(end_scene_gl, frames_show_the_scene_and_the_window_is_black_from_29) {
         EXPECT_GT(shown.mean(0, 0, render_w, render_h), 3.0) << "window black at t = " << t;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "at t = " << t;
     }
-    // From 29 on the scene still draws its picture, but presents none of it.
+    // From 29 on nothing of the scene is presented: the window is black, and the scene's
+    // drawing is left out, so its picture stays as the last frame drawn (26.5) left it.
+    const picture last_drawn = scene_picture();
+    ASSERT_GT(last_drawn.max(), 10);
     for (double t : {29.0, 35.0, 53.9}) {
         frame_at(t);
-        EXPECT_GT(scene_picture().max(), 10) << "t = " << t;
+        EXPECT_TRUE(scene_picture().rgba == last_drawn.rgba) << "the scene drew at t = " << t;
         EXPECT_LE(window_picture().max(), 1) << "window not black at t = " << t;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "at t = " << t;
     }
