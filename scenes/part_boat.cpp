@@ -303,7 +303,7 @@ void part_boat::after_load(render_context& ctx) {
     boat_line_build(line_path);
 }
 
-bool part_boat::picture_hidden(double t) const { return boat_fade(t) == 0; }
+double part_boat::present_level(double t) const { return boat_fade(t); }
 
 frame_finish part_boat::draw(render_context& ctx, double t) {
     const boat_depth_range range = boat_depth_range_at(t);
@@ -373,7 +373,6 @@ frame_finish part_boat::draw(render_context& ctx, double t) {
     finish.alpha = boat_bend_alpha(t);
     finish.right_v = tremor.right_v;
     finish.up_v = tremor.up_v;
-    finish.r = finish.g = finish.b = float(boat_fade(t));
     return finish;
 }
 

@@ -284,7 +284,7 @@ void part_city::after_load(render_context&) {
             for (const vec3* v : {&f.p0, &f.p1, &f.p2, &f.p3}) tablet_height = std::max(tablet_height, v->y);
 }
 
-bool part_city::picture_hidden(double t) const { return city_fade(t) == 0; }
+double part_city::present_level(double t) const { return city_fade(t); }
 
 frame_finish part_city::draw(render_context& ctx, double t) {
     ctx.z_near = city_z_near(t);
@@ -325,7 +325,6 @@ frame_finish part_city::draw(render_context& ctx, double t) {
     finish.alpha = city_bend_alpha(t);
     finish.right_v = tremor.right_v;
     finish.up_v = tremor.up_v;
-    finish.r = finish.g = finish.b = float(city_fade(t));
     return finish;
 }
 

@@ -236,7 +236,7 @@ void part_end::frame(render_context& ctx, double t) {
             submit(ctx, s);
 }
 
-bool part_end::picture_hidden(double t) const { return end_present_level(t) == 0; }
+double part_end::present_level(double t) const { return end_present_level(t); }
 
 frame_finish part_end::draw(render_context& ctx, double t) {
     ctx.z_near = 1.4;
@@ -265,7 +265,6 @@ frame_finish part_end::draw(render_context& ctx, double t) {
     finish.alpha = end_bend_alpha(t);
     finish.right_v = tremor.right_v;
     finish.up_v = tremor.up_v;
-    finish.r = finish.g = finish.b = float(end_present_level(t));
     return finish;
 }
 

@@ -265,7 +265,7 @@ void part_motor::after_load(render_context& ctx) {
 
 void part_motor::frame_skipped(double t) { cam_base_x = motor_cam_base_x(t); }
 
-bool part_motor::picture_hidden(double t) const { return motor_fade(t) == 0; }
+double part_motor::present_level(double t) const { return motor_fade(t); }
 
 frame_finish part_motor::draw(render_context& ctx, double t) {
     ctx.z_far = 550;
@@ -305,7 +305,6 @@ frame_finish part_motor::draw(render_context& ctx, double t) {
     finish.alpha = motor_bend_alpha(t);
     finish.right_v = tremor.right_v;
     finish.up_v = tremor.up_v;
-    finish.r = finish.g = finish.b = float(motor_fade(t));
     return finish;
 }
 

@@ -104,7 +104,7 @@ public:
     part_motor();
     std::vector<scene_asset> assets() override;
     frame_finish draw(render_context& ctx, double t) override;
-    bool picture_hidden(double t) const override;
+    double present_level(double t) const override;
 
     // Slots of the scene.
     static constexpr int32_t image_base = 1000;

@@ -76,18 +76,17 @@ void sequence_scene::composited_frame(render_context& ctx, double t) {
     picture_begin(ctx);
     // A picture presented at level 0 is black whatever it holds: its drawing is left out, as in
     // a frame run only for its timing, and the chain runs as ever, over the target as it stands.
+    const float level = float(present_level(t));
     frame_finish finish;
-    if (picture_hidden(t)) {
+    if (level == 0)
         frame_skipped(t);
-        finish.r = finish.g = finish.b = 0;
-    } else {
+    else
         finish = draw(ctx, t);
-    }
 
     compositor_blur_combine(ctx, compositor, w, h);
     set_param_float(ctx, compositor.final_pass, "alpha", finish.alpha);
     set_param_float(ctx, compositor.final_pass, "RightV", finish.right_v);
     set_param_float(ctx, compositor.final_pass, "UpV", finish.up_v);
-    compositor_finish(ctx, compositor, w, h, finish.r, finish.g, finish.b);
+    compositor_finish(ctx, compositor, w, h, level, level, level);
     picture_end();
 }

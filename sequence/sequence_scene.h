@@ -36,7 +36,6 @@ struct scene_timing {
 struct frame_finish {
     double alpha = 0.2;                 // "alpha" of the final pass
     double right_v = 0, up_v = 0;       // "RightV", "UpV": the tremor's bend offsets
-    float r = 1, g = 1, b = 1;          // colour of the presenting quad (a fade)
 };
 
 // The compositor programs every scene loads into its own five slots.
@@ -77,9 +76,9 @@ protected:
     // Called instead of drawing in a frame that is only run for its timing, and in one whose
     // picture is hidden.
     virtual void frame_skipped(double t) {}
-    // Whether the frame at local time t is presented at level 0 (its frame_finish colour is
-    // black), so that nothing the scene draws can be seen. The default: never.
-    virtual bool picture_hidden(double t) const { return false; }
+    // The level (0..1, the same on every channel) the finished picture is presented with at
+    // local time t: a scene's fade. The default: 1.
+    virtual double present_level(double t) const { return 1; }
     // The picture of one frame at local time t. The default is the composited frame: the window
     // is cleared, target 0 is bound with two outputs, draw() draws into it, and the compositor
     // chain adds the result onto the window.
