@@ -139,7 +139,6 @@ void overlay_pass_begin(render_context& ctx, double fovy, double z_near, double 
 
 void overlay_pass_end() { glEnable(GL_DEPTH_TEST); }
 
-
 void sky_projection_apply(const render_context& ctx) {
     projection_set(sky_field_of_view, sky_z_near, sky_z_far);
     glLoadIdentity();
