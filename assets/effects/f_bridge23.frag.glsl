@@ -5,6 +5,7 @@
 // further it fades into the dark.
 #version 120
 #include "fog.glsl"
+#include "powers.glsl"
 
 uniform float planecut;
 
@@ -19,9 +20,11 @@ void main()
 
     float pool = exp(-pow(length(to_light.xz) / max(planecut, 1e-3), 2.0));
     float diffuse = max(dot(n, vl), 0.0);
-    float spec = pow(max(dot(n, normalize(vl + to_eye)), 0.0), 50.0);
+    float facing = max(dot(n, normalize(vl + to_eye)), 0.0);
+    float spec = pow_32(facing) * pow_16(facing) * pow_2(facing);
     float up = smoothstep(0.5, 0.9, n.y);
-    float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
+    float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+    float rim = pow_2(grazing) * grazing;
     float sunk = smoothstep(-14.0, -3.3, p.y);
 
     vec3 base = gl_Color.rgb;

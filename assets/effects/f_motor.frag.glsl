@@ -1,6 +1,7 @@
 #version 120
 #include "layout.glsl"
 #include "object_surface.glsl"
+#include "powers.glsl"
 // The motorcycle and its rider: glossy dark paint in the colour set with glColor, a sharp moon
 // highlight, a cool rim light that goes to the glow output, black tyres, a bright headlight and
 // a red tail light picked out in the bike's own coordinates (TexCoord 3). A band of light
@@ -16,7 +17,8 @@ void main()
     vec3 moon = moon_direction;
 
     float diffuse = max(dot(n, moon), 0.0);
-    float spec = pow(max(dot(n, normalize(moon + to_eye)), 0.0), 40.0);
+    float facing = max(dot(n, normalize(moon + to_eye)), 0.0);
+    float spec = pow_32(facing) * pow_8(facing);
     float rim = pow(1.0 - abs(dot(n, to_eye)), 2.5);
 
     // Tyres: far from the hub, near either axle.

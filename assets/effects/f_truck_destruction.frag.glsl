@@ -1,6 +1,7 @@
 #version 120
 #include "layout.glsl"
 #include "fog.glsl"
+#include "powers.glsl"
 // The shards: the truck's grey metal, moonlit on both sides of each face, and heat read from
 // the grey the scene gives each shard (0.3 = cold; the hotter, the nearer 1): hot shards glow
 // orange to white and light the glow output.
@@ -12,7 +13,8 @@ void main()
     if (dot(n, to_eye) < 0.0) n = -n;
     vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
-    float spec = pow(max(dot(n, normalize(moon + to_eye)), 0.0), 20.0);
+    float facing = max(dot(n, normalize(moon + to_eye)), 0.0);
+    float spec = pow_16(facing) * pow_4(facing);
 
     float heat = clamp((gl_Color.r - 0.3) / 0.7, 0.0, 1.0);
     vec3 metal = vec3(0.3, 0.31, 0.34) * (0.15 + 0.25 * (0.5 + 0.5 * n.y) + 0.9 * diffuse) + 0.35 * spec;

@@ -7,6 +7,7 @@
 // glow.
 #version 120
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -21,11 +22,13 @@ void main()
 
     float diffuse = max(dot(n, to_light), 0.0);
     float above = 0.5 + 0.5 * n.y;
-    float spec = pow(max(dot(n, normalize(to_light + to_eye)), 0.0), 30.0);
-    float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
+    float facing = max(dot(n, normalize(to_light + to_eye)), 0.0);
+    float spec = pow_16(facing) * pow_8(facing) * pow_4(facing) * pow_2(facing);
+    float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+    float rim = pow_2(grazing) * grazing;
     float bands = 0.0;
     if (planecut > 0.0)
-        bands = pow(0.5 + 0.5 * sin(6.2831853 * (p.y / planecut - 0.2 * ttime)), 16.0);
+        bands = pow_16(0.5 + 0.5 * sin(6.2831853 * (p.y / planecut - 0.2 * ttime)));
 
     vec3 base = gl_Color.rgb;
     vec3 col = base * (0.06 + 0.42 * diffuse + 0.12 * above) + 0.2 * spec + 0.08 * bands * base;

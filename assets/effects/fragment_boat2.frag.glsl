@@ -3,6 +3,7 @@
 // hot where they are seen edge-on, so the drifting cloud sparkles in the second output.
 #version 120
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform float planecut;
 
@@ -14,7 +15,8 @@ void main()
 
     float pool = exp(-pow(length(to_light.xz) / max(planecut, 1e-3), 2.0));
     float diffuse = max(dot(n, vl), 0.0);
-    float spec = pow(max(dot(n, normalize(vl + to_eye)), 0.0), 30.0);
+    float facing = max(dot(n, normalize(vl + to_eye)), 0.0);
+    float spec = pow_16(facing) * pow_8(facing) * pow_4(facing) * pow_2(facing);
     float edge = pow(1.0 - max(dot(n, to_eye), 0.0), 2.0);
 
     vec3 base = gl_Color.rgb;

@@ -17,6 +17,7 @@
 // seen from above: the city's camera stays high over it): each leaves out the paths its draw
 // never takes, which the software renderer would otherwise run for every fragment.
 #version 120
+#include "powers.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -73,8 +74,9 @@ void main()
                    + k4 * cos(dot(k4, q) + 2.3);
         float calm = 1.0 - smoothstep(150.0, 700.0, dist);
         vec3 w = normalize(vec3(0.12 * calm * slope.x, 1.0, 0.12 * calm * slope.y));
-        float fresnel = pow(1.0 - max(dot(w, to_eye), 0.0), 4.0);
-        float glint = pow(max(dot(reflect(-to_light, w), to_eye), 0.0), 60.0) * calm;
+        float fresnel = pow_4(1.0 - max(dot(w, to_eye), 0.0));
+        float mirrored = max(dot(reflect(-to_light, w), to_eye), 0.0);
+        float glint = pow_32(mirrored) * pow_16(mirrored) * pow_8(mirrored) * pow_4(mirrored) * calm;
         col = gl_Color.rgb * 0.06 + mix(vec3(0.004, 0.008, 0.016), sky * 3.0, fresnel) + 0.5 * glint * vec3(0.7, 0.8, 1.0);
         glow = 0.4 * glint * vec3(0.6, 0.75, 1.0);
     } else {

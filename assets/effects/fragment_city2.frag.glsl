@@ -7,6 +7,7 @@
 // into glow.
 #version 120
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -27,8 +28,10 @@ void main()
     vec3 on = normalize(gl_TexCoord[7].xyz + vec3(0.0, 1e-6, 0.0));
 
     float diffuse = max(dot(n, to_light), 0.0);
-    float spec = pow(max(dot(reflect(-to_light, n), to_eye), 0.0), 50.0);
-    float fresnel = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
+    float mirrored = max(dot(reflect(-to_light, n), to_eye), 0.0);
+    float spec = pow_32(mirrored) * pow_16(mirrored) * pow_2(mirrored);
+    float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+    float fresnel = pow_2(grazing) * grazing;
     vec3 stone = vec3(0.03, 0.032, 0.038) + 0.3 * gl_Color.rgb;
     vec3 col = stone * (0.4 + 1.2 * diffuse) + 0.45 * spec + 0.05 * fresnel * vec3(0.5, 0.6, 0.8);
 

@@ -8,6 +8,7 @@
 // light and the highlight go to the second output, which the compositor turns into glow.
 #version 120
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -28,8 +29,10 @@ void main()
     float diffuse = max(dot(n, to_light), 0.0);
     float above = 0.5 + 0.5 * n.y;
     vec3 h = normalize(to_light + to_eye);
-    float spec = pow(max(dot(n, h), 0.0), 40.0) * (0.06 + 0.06 * gloss);
-    float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
+    float facing = max(dot(n, h), 0.0);
+    float spec = pow_32(facing) * pow_8(facing) * (0.06 + 0.06 * gloss);
+    float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+    float rim = pow_2(grazing) * grazing;
 
     // The city's lights below, seen in the paint: a grid of lamps in the directions under the
     // horizon, sliding along z as the machine flies.

@@ -11,6 +11,7 @@
 #version 120
 #include "fog.glsl"
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform sampler2D light;
 uniform float ttime;
@@ -26,8 +27,10 @@ void main()
     float diffuse = max(dot(n, to_light), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 h = normalize(to_light + to_eye);
-    float spec = pow(max(dot(n, h), 0.0), 40.0);
-    float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
+    float facing = max(dot(n, h), 0.0);
+    float spec = pow_32(facing) * pow_8(facing);
+    float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+    float rim = pow_2(grazing) * grazing;
 
     vec3 projected = projector_picture(light, gl_TexCoord[2]) * diffuse;
 

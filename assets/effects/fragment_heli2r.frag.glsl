@@ -9,6 +9,7 @@
 #version 120
 #include "fog.glsl"
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform sampler2D light;
 uniform float ttime;
@@ -24,7 +25,8 @@ void main()
     float diffuse = max(dot(n, to_light), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 h = normalize(to_light + to_eye);
-    float spec = pow(max(dot(n, h), 0.0), 70.0);
+    float facing = max(dot(n, h), 0.0);
+    float spec = pow_64(facing) * pow_4(facing) * pow_2(facing);
     float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 2.5);
     vec3 r = reflect(-to_eye, n);
     vec3 mirror = texture2D(light, vec2(0.5 + 0.5 * r.x, 0.5 + 0.45 * r.y)).rgb;

@@ -4,6 +4,7 @@
 // layer. The second output carries the highlights for the compositor's glow.
 #version 120
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -26,7 +27,8 @@ void main()
     // Highlight stretched along the tangent: brushed metal rather than a round spot.
     vec3 h = normalize(to_light + to_eye);
     float th = dot(t, h);
-    float spec = pow(max(sqrt(max(1.0 - th * th, 0.0)), 0.0), 48.0) * diffuse;
+    float across = max(1.0 - th * th, 0.0);  // the highlight is sqrt(across)^48
+    float spec = pow_16(across) * pow_8(across) * diffuse;
 
     vec3 projected = projector_picture(light, gl_TexCoord[2]) * diffuse;
 

@@ -11,6 +11,7 @@
 #version 120
 #include "lit_surface.glsl"
 #include "fog.glsl"
+#include "powers.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -29,7 +30,8 @@ void main()
     float fill = 0.55 + 0.45 * n.z;
     vec3 h = normalize(to_light + to_eye);
     float along = dot(vec3(0.0, 0.0, 1.0), h);
-    float spec = pow(sqrt(max(1.0 - along * along, 0.0)), 40.0) * diffuse;
+    float across = max(1.0 - along * along, 0.0);  // the highlight is sqrt(across)^40
+    float spec = pow_16(across) * pow_4(across) * diffuse;
 
     vec3 projected = projector_picture(light, gl_TexCoord[2]) * diffuse;
 

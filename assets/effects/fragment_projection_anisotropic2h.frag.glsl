@@ -5,6 +5,7 @@
 // crossed by planecut soft bands of the projector's picture (decal).
 #version 120
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -21,7 +22,8 @@ void main()
     vec4 lp = gl_TexCoord[2];
     if (lp.w > 0.0) {
         vec2 luv = lp.xy / lp.w;
-        bands = pow(0.5 + 0.5 * sin(6.2831853 * luv.y * planecut), 12.0) * texture2D(decal, luv).r;
+        float wave = 0.5 + 0.5 * sin(6.2831853 * luv.y * planecut);
+        bands = pow_8(wave) * pow_4(wave) * texture2D(decal, luv).r;
     }
     vec3 col = gl_Color.rgb * (0.08 + 0.4 * diffuse) + 0.25 * mirror * gl_Color.rgb + 0.3 * bands;
     gl_FragData[0] = vec4(col, 1.0);

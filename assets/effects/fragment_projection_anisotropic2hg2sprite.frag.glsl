@@ -10,6 +10,7 @@
 // 1 at the other (the scene sets the axis and origin from the mesh's size). Fragments with
 // u < planecut are discarded and a hot seam glows along the cut.
 #version 120
+#include "powers.glsl"
 
 uniform float planecut;
 uniform vec3 cutaxis;
@@ -24,7 +25,8 @@ void main()
     vec4 lit = gl_TexCoord[7];
     float diffuse = abs(lit.x);
     float up = 0.5 + 0.5 * lit.y;
-    float rim = pow(clamp(gl_TexCoord[3].w, 0.0, 1.0), 3.0);
+    float edge = clamp(gl_TexCoord[3].w, 0.0, 1.0);
+    float rim = pow_2(edge) * edge;
 
     vec3 base = gl_Color.rgb;
     vec3 col = base * (0.12 + 0.65 * diffuse + 0.2 * up) + 0.45 * lit.z;

@@ -8,6 +8,7 @@
 // to the second output, which the compositor turns into glow.
 #version 120
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -24,7 +25,8 @@ void main()
     vec3 r = reflect(-to_eye, n);
     vec3 mirror = texture2D(light, vec2(0.5 + 0.5 * r.x, 0.5 + 0.45 * r.z)).rgb;
     vec3 h = normalize(to_light + to_eye);
-    float spec = pow(max(dot(n, h), 0.0), 60.0);
+    float facing = max(dot(n, h), 0.0);
+    float spec = pow_32(facing) * pow_16(facing) * pow_8(facing) * pow_4(facing);
 
     float video = 0.0;
     float bands = 0.0;
@@ -35,7 +37,7 @@ void main()
         float inside = edge.x * edge.y;
         video = texture2D(decal, luv).r * inside * (0.35 + 0.65 * diffuse);
         float wave = 0.5 + 0.5 * sin(6.2831853 * (luv.y * planecut - 0.35 * ttime));
-        bands = pow(wave, 12.0) * inside;
+        bands = pow_8(wave) * pow_4(wave) * inside;
     }
 
     vec3 base = gl_Color.rgb;

@@ -4,6 +4,7 @@
 // with the highlight, so the compositor makes the edges glow.
 #version 120
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform sampler2D decal;
 uniform sampler2D light;
@@ -16,8 +17,10 @@ void main()
     float diffuse = max(dot(n, to_light), 0.0);
     float fill = 0.55 + 0.45 * n.z;
     vec3 h = normalize(to_light + to_eye);
-    float spec = pow(max(dot(n, h), 0.0), 50.0);
-    float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
+    float facing = max(dot(n, h), 0.0);
+    float spec = pow_32(facing) * pow_16(facing) * pow_2(facing);
+    float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+    float rim = pow_2(grazing) * grazing;
 
     vec3 projected = projector_picture(light, gl_TexCoord[2]) * diffuse;
 

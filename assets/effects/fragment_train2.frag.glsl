@@ -4,6 +4,7 @@
 // (world height -2), the further it fades into the dark.
 #version 120
 #include "lit_surface.glsl"
+#include "powers.glsl"
 
 uniform float planecut;
 
@@ -16,8 +17,9 @@ void main()
 
     float pool = exp(-pow(length(to_light.xz) / max(planecut, 1e-3), 2.0));
     float diffuse = max(dot(n, vl), 0.0);
-    float spec = pow(max(dot(n, normalize(vl + to_eye)), 0.0), 80.0);
-    float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 4.0);
+    float facing = max(dot(n, normalize(vl + to_eye)), 0.0);
+    float spec = pow_64(facing) * pow_16(facing);
+    float rim = pow_4(1.0 - max(dot(n, to_eye), 0.0));
     float sunk = smoothstep(-12.0, -2.5, world.y);
 
     vec3 base = gl_Color.rgb;

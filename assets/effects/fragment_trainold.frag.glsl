@@ -4,6 +4,7 @@
 // cool rim light; windows, highlight and rim go to the glow output.
 #version 120
 #include "layout.glsl"
+#include "powers.glsl"
 
 void main()
 {
@@ -13,8 +14,10 @@ void main()
     vec3 p = gl_TexCoord[6].xyz;
     vec3 moon = moon_direction;
     float diffuse = max(dot(n, moon), 0.0);
-    float spec = pow(max(dot(n, normalize(moon + to_eye)), 0.0), 40.0);
-    float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
+    float facing = max(dot(n, normalize(moon + to_eye)), 0.0);
+    float spec = pow_32(facing) * pow_8(facing);
+    float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+    float rim = pow_2(grazing) * grazing;
 
     vec3 col = gl_Color.rgb * (0.2 + 0.4 * (0.5 + 0.5 * n.y) + 1.2 * diffuse) + 0.5 * spec;
     vec3 glow = 0.4 * spec + 0.35 * rim * vec3(0.5, 0.7, 1.0);
