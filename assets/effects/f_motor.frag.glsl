@@ -19,7 +19,8 @@ void main()
     float diffuse = max(dot(n, moon), 0.0);
     float facing = max(dot(n, normalize(moon + to_eye)), 0.0);
     float spec = pow_32(facing) * pow_8(facing);
-    float rim = pow(1.0 - abs(dot(n, to_eye)), 2.5);
+    float grazing = 1.0 - abs(dot(n, to_eye));
+    float rim = pow_2(grazing) * sqrt(grazing);  // grazing^2.5
 
     // Tyres: far from the hub, near either axle.
     float rear = length(o.yz - vec2(bike_hub_y, bike_rear_hub_z));

@@ -25,7 +25,7 @@ float hex_edge(vec2 q, float size)
 float ease2(float x)
 {
     float c = 0.5 + 0.5 * cos(3.14159265 * clamp(x, 0.0, 1.0));
-    float e = 1.0 - pow(c, 1.5);
+    float e = 1.0 - c * sqrt(c);  // 1 - c^1.5
     return e * e;
 }
 

@@ -27,7 +27,8 @@ void main()
     vec3 h = normalize(to_light + to_eye);
     float facing = max(dot(n, h), 0.0);
     float spec = pow_64(facing) * pow_4(facing) * pow_2(facing);
-    float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 2.5);
+    float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+    float rim = pow_2(grazing) * sqrt(grazing);  // grazing^2.5
     vec3 r = reflect(-to_eye, n);
     vec3 mirror = texture2D(light, vec2(0.5 + 0.5 * r.x, 0.5 + 0.45 * r.y)).rgb;
 
